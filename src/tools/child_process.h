@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zun {
+
+// One running tool. Started with vfork semantics (posix_spawn), so the cost
+// does not grow with the size of the calling process. Standard output and the
+// working directory are inherited unless asked otherwise; the error output
+// always comes through a pipe so that the caller can pass it on and keep its
+// last lines. Every descriptor the parent keeps is close-on-exec.
+class ChildProcess {
+ public:
+  struct Options {
+    bool captureStdout = false;  // read the tool's standard output (probes)
+    bool nullStdin = false;      // give the tool /dev/null instead of our stdin
+  };
+
+  // Throws ToolStartError: -1 when no process could be created, 127 when the
+  // program could not be executed (missing, not executable, arguments too big).
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const Options& options);
+  ChildProcess(const std::string& program, const std::vector<std::string>& args)
+      : ChildProcess(program, args, Options{}) {}
+  ~ChildProcess();  // a child still running is killed and reaped
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  const std::string& program() const { return program_; }
+  // Descriptors to watch for readability; -1 when closed or not used.
+  int stderrFd() const { return errFd_; }
+  int stdoutFd() const { return outFd_; }
+  // Readable once the child has ended (a pidfd); -1 where the kernel lacks it.
+  int exitFd() const { return exitFd_; }
+
+  // Reads what is available without blocking and appends it; closes the
+  // descriptor and returns false at end of file.
+  bool ReadStderr(std::string& into);
+  bool ReadStdout(std::string& into);
+
+  // The run result once the child has ended: 0..255 for an exit status, minus
+  // the signal number (minus signal + 128 with a core dump), -1 when the wait
+  // failed. TryWait does not block; Wait does (restarting after EINTR).
+  std::optional<int> TryWait();
+  int Wait();
+  bool finished() const { return result_.has_value(); }
+
+  void Signal(int sig);  // no-op once reaped
+
+ private:
+  std::string program_;
+  pid_t pid_ = -1;
+  int errFd_ = -1;
+  int outFd_ = -1;
+  int exitFd_ = -1;
+  std::optional<int> result_;
+};
+
+// Maps a wait status to a run result as above.
+int DecodeWaitStatus(int status);
+
+// True when our standard input is a terminal that we do not own the
+// foreground of (started with &): a tool reading it would be stopped.
+bool StdinIsBackgroundTerminal();
+
+// Raises the error a run result stands for: ToolStartError for a negative
+// result or 127, ToolFailedError (with the last lines of the error output)
+// for any other non-zero status. Returns for 0.
+void CheckRunResult(const std::string& program, int result, const std::string& errorOutput);
+
+// The last few meaningful lines of a tool's error output: carriage returns
+// count as line ends, progress lines and blank lines are left out.
+std::string LastLines(const std::string& errorOutput, int count = 8);
+
+}  // namespace zun

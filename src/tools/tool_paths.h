@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace zun {
+
+// The tools run at fixed paths: never searched along PATH, never configured.
+inline constexpr const char* kFfmpegPath = "/usr/bin/ffmpeg";
+inline constexpr const char* kSoxPath = "/usr/bin/sox";
+// ffprobe comes in the same package as ffmpeg and lives beside it.
+inline constexpr const char* kFfprobePath = "/usr/bin/ffprobe";
+
+struct ToolPaths {
+  std::string ffmpeg = kFfmpegPath;
+  std::string sox = kSoxPath;
+  std::string ffprobe = kFfprobePath;
+};
+
+}  // namespace zun
