@@ -1,0 +1,230 @@
+#include "ui/main_window.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "ui/artwork.h"
+#include "ui/dialogs.h"
+#include "ui/texts.h"
+#include "ui/tool_run.h"
+
+namespace zun {
+
+const char* const kWindowTitle =
+    "Zun Video Tools - Dev #1 (It works, but it is not complete yet! Funciona, mas não está "
+    "pronto ainda!)";
+const char* const kStatusWarning =
+    " Please DO NOT CLOSE this window! Press Q in the black screen to cancel.";
+
+namespace {
+
+// The window is laid out in pixels for a compact interface font. The desktop's
+// face is kept, but a larger size would push texts over their neighbours.
+QFont WindowFont() {
+  constexpr int kLargestPixelSize = 11;
+  QFont font = QApplication::font();
+  const double pixels = font.pixelSize() > 0
+                            ? font.pixelSize()
+                            : font.pointSizeF() * (QGuiApplication::primaryScreen()
+                                                       ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
+                                                       : 96.0) / 72.0;
+  if (pixels > kLargestPixelSize) font.setPixelSize(kLargestPixelSize);
+  return font;
+}
+
+}  // namespace
+
+TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
+    : QMainWindow(parent),
+      TempDir(std::move(values.tempDir)),
+      FfmpegPath(std::move(values.tools.ffmpeg)),
+      SoxPath(std::move(values.tools.sox)),
+      FfprobePath(std::move(values.tools.ffprobe)) {
+  setObjectName(QStringLiteral("frmZunVDT"));
+  setWindowTitle(QStringLiteral("Zun VDT"));
+  setWindowIcon(AppIcon());
+  setFont(WindowFont());
+  BuildWindow();
+
+  timerLimpaStatus = new QTimer(this);
+  timerLimpaStatus->setObjectName(QStringLiteral("timerLimpaStatus"));
+  timerLimpaStatus->setInterval(7);
+
+  meninho = new QMenu(this);
+  meninho->setObjectName(QStringLiteral("meninho"));
+  ativarExperimental = meninho->addAction(QStringLiteral("Enable experimental features"));
+  ativarExperimental->setObjectName(QStringLiteral("ativarExperimental"));
+  MenuItem1 = meninho->addAction(QStringLiteral("Open temporary directory..."));
+  MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+
+  ConnectHandlers();
+  resize(kClientWidth, kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  FormCreate();
+}
+
+TfrmZunVDT::~TfrmZunVDT() { FormDestroy(); }
+
+void TfrmZunVDT::FormCreate() {
+  statusText_->setText(QStringLiteral("Using temp dir: ") + QFile::decodeName(TempDir.c_str()));
+  labelQualidade->setText(QString::number(qualidade->value()));
+  abas->setCurrentIndex(0);
+  const QString title = QString::fromUtf8(kWindowTitle);
+  setWindowTitle(title);
+  QApplication::setApplicationName(title);
+  QApplication::setApplicationDisplayName(title);
+}
+
+void TfrmZunVDT::FormDestroy() {
+  // Only an empty directory goes; work files a job kept stay with it.
+  ::rmdir(TempDir.c_str());
+}
+
+void TfrmZunVDT::ConnectHandlers() {
+  auto click = [this](QPushButton* button, void (TfrmZunVDT::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([=, this] { (this->*handler)(); }); });
+  };
+  click(Button1, &TfrmZunVDT::Button1Click);
+  click(Button2, &TfrmZunVDT::Button2Click);
+  click(Button3, &TfrmZunVDT::Button3Click);
+  click(Button7, &TfrmZunVDT::Button7Click);
+  click(Button8, &TfrmZunVDT::Button8Click);
+  click(Button9, &TfrmZunVDT::Button9Click);
+  click(btWatermarka, &TfrmZunVDT::btWatermarkaClick);
+  click(Button21, &TfrmZunVDT::Button21Click);
+  click(Button22, &TfrmZunVDT::Button22Click);
+  click(Button23, &TfrmZunVDT::Button23Click);
+  click(Button10, &TfrmZunVDT::Button10Click);
+  click(Button11, &TfrmZunVDT::Button11Click);
+  click(Button12, &TfrmZunVDT::Button12Click);
+  click(Button13, &TfrmZunVDT::Button13Click);
+  click(Button14, &TfrmZunVDT::Button14Click);
+  click(Button15, &TfrmZunVDT::Button15Click);
+  click(Button24, &TfrmZunVDT::Button24Click);
+  click(Button25, &TfrmZunVDT::Button25Click);
+  click(Button26, &TfrmZunVDT::Button26Click);
+  connect(ativarExperimental, &QAction::triggered, this, [this] { Guarded([this] { ativarExperimentalClick(); }); });
+  connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
+  connect(qualidade, &QSlider::valueChanged, this, [this] { qualidadeChange(); });
+  connect(txtResolution, &QComboBox::currentTextChanged, this, [this] { txtResolutionChange(); });
+  connect(abas, &QTabWidget::currentChanged, this, [this] { abasChange(); });
+  connect(timerLimpaStatus, &QTimer::timeout, this, [this] { timerLimpaStatusTimer(); });
+}
+
+void TfrmZunVDT::Guarded(const std::function<void()>& handler) {
+  ++handlerDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{handlerDepth_};
+  if (handlerDepth_ > 1) {
+    handler();  // raised from another handler: its error stops that one too
+    return;
+  }
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorDialog(error);
+  }
+}
+
+void TfrmZunVDT::ShowErrorDialog(const std::exception& error) {
+  const QString text = QString::fromUtf8(error.what()) +
+                       QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\n"
+                                      "Press Cancel to kill the program.");
+  const auto answer = ShowMessage(this, QMessageBox::Critical, QApplication::applicationName(),
+                                  text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+  if (answer == QMessageBox::Cancel) {
+    FormDestroy();
+    ::_exit(1);
+  }
+}
+
+void TfrmZunVDT::closeEvent(QCloseEvent* event) {
+  if (!jobRunning_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  const auto answer =
+      ShowMessage(this, QMessageBox::Question, QApplication::applicationName(),
+                  QStringLiteral("A job is still running. Stop it and close the window?"),
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer != QMessageBox::Yes || !jobRunning_) {
+    if (!jobRunning_ && answer == QMessageBox::Yes) QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  closeAfterJob_ = true;
+  cancelRequested_ = true;
+  if (currentRun_) currentRun_->Cancel();
+}
+
+void TfrmZunVDT::contextMenuEvent(QContextMenuEvent* event) {
+  meninho->popup(event->globalPos());
+  event->accept();
+}
+
+void TfrmZunVDT::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceBottomLabels();
+}
+
+void TfrmZunVDT::PlaceBottomLabels() {
+  // The banner follows the width; the two bottom labels keep their distance
+  // to the bottom edge (and the right one to the right edge).
+  Image1->resize(width(), Image1->height());
+  Label2->move(Label2->x(), height() - (kClientHeight - 559));
+  Label14->move(width() - (kClientWidth - 472 - 496) - Label14->width(),
+                height() - (kClientHeight - 559));
+}
+
+QFileDialog* TfrmZunVDT::MakeFileDialog(const char* name, bool save, bool multiple) {
+  auto* dialog = new QFileDialog(this);
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save       ? QFileDialog::AnyFile
+                      : multiple ? QFileDialog::ExistingFiles
+                                 : QFileDialog::ExistingFile);
+  return dialog;
+}
+
+QFileDialog* TfrmZunVDT::janOpen() {
+  if (!janOpen_) janOpen_ = MakeFileDialog("janOpen", false, false);
+  return janOpen_;
+}
+
+QFileDialog* TfrmZunVDT::janSave() {
+  if (!janSave_) janSave_ = MakeFileDialog("janSave", true, false);
+  return janSave_;
+}
+
+QFileDialog* TfrmZunVDT::janOpenIMG() {
+  if (!janOpenIMG_) janOpenIMG_ = MakeFileDialog("janOpenIMG", false, false);
+  return janOpenIMG_;
+}
+
+QFileDialog* TfrmZunVDT::openMulti() {
+  if (!openMulti_) openMulti_ = MakeFileDialog("openMulti", false, true);
+  return openMulti_;
+}
+
+}  // namespace zun

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ops/noise_removal.h"
+#include "ops/step.h"
+#include "tools/encoding.h"
+#include "tools/tool_runner.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+
+namespace zun {
+
+class ToolRun;
+
+// What start-up fixes before the window exists: the work directory and the
+// tools' paths (tests hand in other tool paths).
+struct StartupValues {
+  std::string tempDir;
+  ToolPaths tools;
+};
+
+extern const char* const kWindowTitle;
+extern const char* const kStatusWarning;
+
+// The one window: it owns every control and every handler. Control members
+// keep the designer names, which are also their Qt object names.
+class TfrmZunVDT : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfrmZunVDT(StartupValues values, QWidget* parent = nullptr);
+  ~TfrmZunVDT() override;
+
+  // Process-wide values, fixed at start-up.
+  const std::string TempDir;
+  const std::string FfmpegPath;
+  const std::string SoxPath;
+  const std::string FfprobePath;
+
+  // The Common options snapshot a job takes, and the fragment built from it.
+  bool ForceX264 = false;
+  std::string PresetValue;
+  bool ResizeVideo = false;
+  std::string ResolutionValue;
+  std::string QualityValue;
+  std::string EncoderOptions;
+
+  // The noise-removal snapshot and its work files.
+  std::string SourceFile;
+  std::string DestFile;
+  std::string SourceExt;
+  std::string TmpVideo;
+  std::string TmpSound;
+  std::string TmpSoundClean;
+  std::string TmpNoise;
+  std::string TmpNoiseProfile;
+
+  // The status line.
+  void ShowStatus(const QString& message, bool hold);
+  QString statusText() const;
+  bool jobRunning() const { return jobRunning_; }
+
+  // Runs one tool to its end; the window keeps repainting and answering.
+  void RunTool(const std::string& program, const ArgString& args);
+
+  void ReadCommonOptions();
+  void BuildQualityArgs();
+  void BuildEncoderArgs();
+  bool IsAudioFile() const;
+  void RemoveNoise();
+  void DeleteTempFiles();
+  void MakeWatermarkedVideo();
+  void JoinVideos();
+
+  // Handlers.
+  void FormCreate();
+  void FormDestroy();
+  void Image1Click() {}
+  void abasChange() {}
+  void abaJoinContextPopup() {}
+  void GroupBox1Click() {}
+  void txtResolutionChange() {}
+  void qualidadeChange();
+  void Button11Click();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button7Click();
+  void Button8Click();
+  void Button9Click();
+  void btWatermarkaClick();
+  void Button21Click();
+  void Button22Click();
+  void Button23Click();
+  void Button10Click();
+  void Button12Click();
+  void Button13Click();
+  void Button14Click();
+  void Button15Click();
+  void Button24Click();
+  void Button25Click();
+  void Button26Click();
+  void ativarExperimentalClick();
+  void MenuItem1Click();
+  void timerLimpaStatusTimer();
+
+  // Controls.
+  QLabel* Image1;
+  QTabWidget* abas;
+  QWidget* abaWatermark;
+  QWidget* abaJoin;
+  QWidget* abaNoiseRemoval;
+  QWidget* abaNews;
+  QGroupBox* GroupBox1;
+  QLabel* Label31;
+  QLabel* Label2;
+  QLabel* Label14;
+  QStatusBar* status;
+
+  QLabel *Label4, *Label12, *Label18, *Label19, *Label20;
+  QPushButton *Button14, *Button15, *Button7, *Button8, *Button9, *btWatermarka;
+  QLineEdit *watVideo, *watVideoSalvar, *watWatermark;
+
+  QLabel *Label33, *Label34, *Label35, *Label37;
+  QPushButton *Button26, *Button25, *Button21, *Button22, *Button23, *Button10;
+  QListWidget* joinVideosList;
+  QCheckBox* chkJoinWatermarka;
+  QLineEdit* joinAddWatermark;
+
+  QLabel *Label1, *Label13, *Label30, *Label3, *Label29, *Label15, *Label16, *Label17;
+  QPushButton *Button12, *Button13, *Button1, *Button2, *Button3;
+  QLineEdit *videoSrc, *videoDest, *tempoStartRuido, *tempoEndRuido, *valorReducao;
+  QCheckBox* chkDeletaTemporarios;
+  QRadioButton *noiseEhVideo, *noiseEhAudio;
+
+  QPlainTextEdit *Memo4, *Memo5;
+
+  QLabel *Label7, *Label6, *labelQualidade, *Label8, *Label9;
+  QComboBox *txtPreset, *txtResolution;
+  QCheckBox *chkResize, *saveH264;
+  QSlider* qualidade;
+  QPushButton *Button11, *Button24;
+
+  // The file dialogs are made on first use and kept, with their settings.
+  QFileDialog* janOpen();
+  QFileDialog* janSave();
+  QFileDialog* janOpenIMG();
+  QFileDialog* openMulti();
+  QTimer* timerLimpaStatus;
+  QMenu* meninho;
+  QAction *ativarExperimental, *MenuItem1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildWatermarkPage();
+  void BuildJoinPage();
+  void BuildNoisePage();
+  void BuildNewsPage();
+  void BuildCommonOptions();
+  void ConnectHandlers();
+  void PlaceBottomLabels();
+
+  // Runs a handler; an error that leaves it surfaces in a dialog, unless the
+  // handler was raised from inside another one, which then stops too.
+  void Guarded(const std::function<void()>& handler);
+  void ShowErrorDialog(const std::exception& error);
+
+  // A job from its first step to its end: start buttons off, failures told.
+  // `cleanUp` removes the job's work files when the user cancels it.
+  void RunJob(const std::function<void()>& job, const std::function<void()>& cleanUp = {});
+  void SetStatusDirectly(const QString& text);
+  void RunSteps(const std::function<std::vector<Step>()>& plan);
+  bool ChooseImage(QLineEdit* field);
+  std::vector<std::string> JoinListPaths() const;
+  bool RefuseOverwrite(const std::vector<std::string>& inputs, const std::string& output);
+  CommonOptions CommonSnapshot() const;
+  void OpenAddress(const char* path);
+
+  QFileDialog* MakeFileDialog(const char* name, bool save, bool multiple);
+
+  QFileDialog* janOpen_ = nullptr;
+  QFileDialog* janSave_ = nullptr;
+  QFileDialog* janOpenIMG_ = nullptr;
+  QFileDialog* openMulti_ = nullptr;
+  bool jobRunning_ = false;
+  bool closeAfterJob_ = false;
+  bool cancelRequested_ = false;
+  bool chaining_ = false;
+  std::vector<std::string> createdOutputs_;
+  int handlerDepth_ = 0;
+  ToolRun* currentRun_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  QString currentStep_;
+};
+
+}  // namespace zun

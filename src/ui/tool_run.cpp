@@ -1,0 +1,101 @@
+#include "ui/tool_run.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+namespace zun {
+
+namespace {
+
+void PassOn(const std::string& bytes, std::size_t from) {
+  const char* data = bytes.data() + from;
+  std::size_t left = bytes.size() - from;
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, data, left);
+    if (n <= 0) return;  // nowhere to pass it on to; the copy we keep still counts
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& words,
+                 bool captureStdout) {
+  ChildProcess::Options options;
+  options.captureStdout = captureStdout;
+  options.nullStdin = StdinIsBackgroundTerminal();
+  elapsed_.start();
+  child_ = std::make_unique<ChildProcess>(program, words, options);
+
+  errNotifier_ = new QSocketNotifier(child_->stderrFd(), QSocketNotifier::Read, this);
+  connect(errNotifier_, &QSocketNotifier::activated, this, &ToolRun::DrainStderr);
+  if (child_->stdoutFd() >= 0) {
+    outNotifier_ = new QSocketNotifier(child_->stdoutFd(), QSocketNotifier::Read, this);
+    connect(outNotifier_, &QSocketNotifier::activated, this, &ToolRun::DrainStdout);
+  }
+  if (child_->exitFd() >= 0) {
+    exitNotifier_ = new QSocketNotifier(child_->exitFd(), QSocketNotifier::Read, this);
+    connect(exitNotifier_, &QSocketNotifier::activated, this, &ToolRun::CheckExit);
+  } else {
+    connect(&pollTimer_, &QTimer::timeout, this, &ToolRun::CheckExit);
+    pollTimer_.start(20);
+  }
+  killTimer_.setSingleShot(true);
+  connect(&killTimer_, &QTimer::timeout, this, [this] { child_->Signal(SIGKILL); });
+}
+
+ToolRun::~ToolRun() = default;
+
+int ToolRun::Exec() {
+  CheckExit();
+  if (!child_->finished()) loop_.exec(QEventLoop::AllEvents);
+  return result_;
+}
+
+void ToolRun::Cancel() {
+  if (child_->finished() || cancelled_) return;
+  cancelled_ = true;
+  child_->Signal(SIGTERM);
+  killTimer_.start(kGraceMs);
+}
+
+void ToolRun::DrainStderr() {
+  if (child_->stderrFd() < 0) return;
+  const std::size_t before = errorOutput_.size();
+  const bool open = child_->ReadStderr(errorOutput_);
+  if (errorOutput_.size() > before) {
+    PassOn(errorOutput_, before);
+    emit errorOutputRead(QByteArray(errorOutput_.data() + before,
+                                    static_cast<qsizetype>(errorOutput_.size() - before)));
+    if (errorOutput_.size() > kErrorOutputLimit)
+      errorOutput_.erase(0, errorOutput_.size() - kErrorOutputLimit / 2);
+  }
+  if (!open) errNotifier_->setEnabled(false);
+}
+
+void ToolRun::DrainStdout() {
+  if (child_->stdoutFd() < 0) return;
+  if (!child_->ReadStdout(standardOutput_)) outNotifier_->setEnabled(false);
+}
+
+void ToolRun::CheckExit() {
+  if (child_->finished()) return;
+  const auto result = child_->TryWait();
+  if (!result) return;
+  result_ = *result;
+  // What the tool wrote just before it ended may still sit in the pipes.
+  DrainStderr();
+  DrainStdout();
+  if (exitNotifier_) exitNotifier_->setEnabled(false);
+  errNotifier_->setEnabled(false);
+  if (outNotifier_) outNotifier_->setEnabled(false);
+  pollTimer_.stop();
+  killTimer_.stop();
+  loop_.quit();
+  emit finished();
+}
+
+}  // namespace zun

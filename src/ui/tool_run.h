@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/child_process.h"
+
+class QSocketNotifier;
+
+namespace zun {
+
+// One tool run driven by the event loop: the caller waits in Exec() while the
+// window keeps repainting and answering. The error output is passed on to our
+// own standard error as it comes and kept (bounded) for messages and the log.
+class ToolRun : public QObject {
+  Q_OBJECT
+
+ public:
+  // Throws ToolStartError when the tool cannot be started.
+  ToolRun(const std::string& program, const std::vector<std::string>& words,
+          bool captureStdout = false);
+  ~ToolRun() override;
+
+  // Returns the run result once the tool has ended (see ChildProcess).
+  int Exec();
+
+  // Asks the tool to stop (SIGTERM); kills it when it has not stopped after
+  // the grace period.
+  void Cancel();
+  bool cancelled() const { return cancelled_; }
+
+  const std::string& errorOutput() const { return errorOutput_; }
+  const std::string& standardOutput() const { return standardOutput_; }
+  qint64 elapsedMs() const { return elapsed_.elapsed(); }
+  qint64 pid() const { return child_->pid(); }
+
+  static constexpr int kGraceMs = 3000;
+  static constexpr std::size_t kErrorOutputLimit = 256 * 1024;
+
+ signals:
+  void errorOutputRead(const QByteArray& chunk);
+  void finished();
+
+ private:
+  void DrainStderr();
+  void DrainStdout();
+  void CheckExit();
+
+  std::unique_ptr<ChildProcess> child_;
+  QSocketNotifier* errNotifier_ = nullptr;
+  QSocketNotifier* outNotifier_ = nullptr;
+  QSocketNotifier* exitNotifier_ = nullptr;
+  QTimer pollTimer_;  // only where the kernel gives no process descriptor
+  QTimer killTimer_;
+  QEventLoop loop_;
+  QElapsedTimer elapsed_;
+  std::string errorOutput_;
+  std::string standardOutput_;
+  bool cancelled_ = false;
+  int result_ = -1;
+};
+
+}  // namespace zun
