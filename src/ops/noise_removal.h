@@ -23,6 +23,7 @@ struct NoiseWorkFiles {
   std::vector<std::string> All() const { return {video, sound, soundClean, noise, noiseProfile}; }
 };
 
+// sourceExt as ExtensionOf gives it, case kept; tempDir ends with "/".
 NoiseWorkFiles NoiseWorkPaths(const std::string& tempDir, const std::string& sourceExt);
 
 struct NoiseRemovalInput {
@@ -38,7 +39,8 @@ struct NoiseRemovalInput {
   std::string sox;
 };
 
-// Three steps for a sound source, six for a video.
+// Three steps for a sound source, six for a video. The typed values go into the
+// argument strings as they stand, to be split like the fixed text.
 std::vector<Step> NoiseRemovalSteps(const NoiseRemovalInput& input);
 
 }  // namespace zun
