@@ -20,6 +20,15 @@ void PassOn(const std::string& bytes, std::size_t from) {
   }
 }
 
+// The descriptor behind a notifier is closed at end of file and its number may
+// be reused; the notifier must not outlive it.
+void Retire(QSocketNotifier*& notifier) {
+  if (!notifier) return;
+  notifier->setEnabled(false);
+  notifier->deleteLater();
+  notifier = nullptr;
+}
+
 }  // namespace
 
 ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& words,
@@ -63,7 +72,7 @@ void ToolRun::Cancel() {
 }
 
 void ToolRun::DrainStderr() {
-  if (child_->stderrFd() < 0) return;
+  if (!errNotifier_) return;
   const std::size_t before = errorOutput_.size();
   const bool open = child_->ReadStderr(errorOutput_);
   if (errorOutput_.size() > before) {
@@ -73,12 +82,12 @@ void ToolRun::DrainStderr() {
     if (errorOutput_.size() > kErrorOutputLimit)
       errorOutput_.erase(0, errorOutput_.size() - kErrorOutputLimit / 2);
   }
-  if (!open) errNotifier_->setEnabled(false);
+  if (!open) Retire(errNotifier_);
 }
 
 void ToolRun::DrainStdout() {
-  if (child_->stdoutFd() < 0) return;
-  if (!child_->ReadStdout(standardOutput_)) outNotifier_->setEnabled(false);
+  if (!outNotifier_) return;
+  if (!child_->ReadStdout(standardOutput_)) Retire(outNotifier_);
 }
 
 void ToolRun::CheckExit() {
@@ -89,9 +98,9 @@ void ToolRun::CheckExit() {
   // What the tool wrote just before it ended may still sit in the pipes.
   DrainStderr();
   DrainStdout();
-  if (exitNotifier_) exitNotifier_->setEnabled(false);
-  errNotifier_->setEnabled(false);
-  if (outNotifier_) outNotifier_->setEnabled(false);
+  Retire(exitNotifier_);
+  Retire(errNotifier_);
+  Retire(outNotifier_);
   pollTimer_.stop();
   killTimer_.stop();
   loop_.quit();

@@ -9,6 +9,8 @@ namespace zun {
 
 namespace {
 
+constexpr int kNarrowestStretch = 80;
+
 void ApplyLook(QWidget* widget, Look look) {
   QFont font = widget->font();
   if (look == Look::Sans13 || look == Look::Sans13Bold) {
@@ -32,6 +34,13 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   ApplyLook(label, look);
+  // Texts were laid out for a narrower face than most desktops have; condense
+  // a text that would run into its neighbours rather than cut it or overlap.
+  if (const int natural = label->sizeHint().width(); natural > w) {
+    QFont font = label->font();
+    font.setStretch(std::max(kNarrowestStretch, 100 * w / natural));
+    label->setFont(font);
+  }
   const QSize hint = label->sizeHint();
   label->setGeometry(x, y, std::max(w, hint.width()), std::max(h, hint.height()));
   return label;

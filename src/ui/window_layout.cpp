@@ -147,7 +147,8 @@ void TfrmZunVDT::BuildJoinPage() {
   Label33 = PlaceLabel(
       p, "Label33",
       QStringLiteral("You can join video files to a single video without opening a video editor!"),
-      24, 21, 530, 18, Look::Sans13Bold);
+      // Its design box reaches under the help buttons; the text must end before them.
+      24, 21, 536 - 24 - 6, 18, Look::Sans13Bold);
   Label34 = PlaceLabel(p, "Label34", QStringLiteral("Just add the videos and click to save the new..."),
                        24, 48, 306, 18, Look::Sans13);
   Label35 = PlaceLabel(
@@ -271,9 +272,8 @@ void TfrmZunVDT::BuildCommonOptions() {
   txtResolution->setGeometry(16, 96, 128, 29);
   saveH264 = PlaceCheckBox(g, "saveH264", QStringLiteral("Force libx264"), 16, 136, 102, 26, true);
   Label6 = PlaceLabel(g, "Label6", QStringLiteral("Quality setting:"), 22, 166, 85, 16);
-  labelQualidade = PlaceLabel(g, "labelQualidade", QStringLiteral("labelQualidade"), 176, 168, 17,
-                              16);
-  labelQualidade->resize(24, labelQualidade->height());
+  // Room for "51" in any face: the design's 17 pixels fit only narrow digits.
+  labelQualidade = PlaceLabel(g, "labelQualidade", QString(), 176, 168, 24, 16);
   qualidade = new QSlider(Qt::Horizontal, g);
   qualidade->setObjectName(QStringLiteral("qualidade"));
   qualidade->setRange(0, 51);
