@@ -3,6 +3,7 @@
 
 #include "tools/work_dir.h"
 #include "ui/main_window.h"
+#include "ui/quit_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
   int status = 0;
   {
     zun::TfrmZunVDT window(std::move(values));
+    zun::CloseOnQuitSignals(&window);
     window.show();
     status = app.exec();
   }

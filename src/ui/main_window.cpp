@@ -158,12 +158,27 @@ void TfrmZunVDT::ShowErrorDialog(const std::exception& error) {
   }
 }
 
+void TfrmZunVDT::CloseWithoutAsking() {
+  if (!jobRunning_) {
+    close();
+    return;
+  }
+  StopJobAndClose();
+}
+
+void TfrmZunVDT::StopJobAndClose() {
+  closeAfterJob_ = true;
+  cancelRequested_ = true;
+  if (currentRun_) currentRun_->Cancel();
+}
+
 void TfrmZunVDT::closeEvent(QCloseEvent* event) {
   if (!jobRunning_) {
     event->accept();
     return;
   }
   event->ignore();
+  if (closeAfterJob_) return;  // already stopping
   const auto answer =
       ShowMessage(this, QMessageBox::Question, QApplication::applicationName(),
                   QStringLiteral("A job is still running. Stop it and close the window?"),
@@ -172,9 +187,7 @@ void TfrmZunVDT::closeEvent(QCloseEvent* event) {
     if (!jobRunning_ && answer == QMessageBox::Yes) QTimer::singleShot(0, this, &QWidget::close);
     return;
   }
-  closeAfterJob_ = true;
-  cancelRequested_ = true;
-  if (currentRun_) currentRun_->Cancel();
+  StopJobAndClose();
 }
 
 void TfrmZunVDT::contextMenuEvent(QContextMenuEvent* event) {

@@ -79,6 +79,9 @@ class TfrmZunVDT : public QMainWindow {
   QString statusText() const;
   bool jobRunning() const { return jobRunning_; }
 
+  // Closes the window; a running job is cancelled first, without a question.
+  void CloseWithoutAsking();
+
   // Runs one tool to its end; the window keeps repainting and answering.
   void RunTool(const std::string& program, const ArgString& args);
 
@@ -183,6 +186,7 @@ class TfrmZunVDT : public QMainWindow {
   void BuildCommonOptions();
   void ConnectHandlers();
   void PlaceBottomLabels();
+  void StopJobAndClose();
 
   // Runs a handler; an error that leaves it surfaces in a dialog, unless the
   // handler was raised from inside another one, which then stops too.
