@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QPushButton>
 #include <QQueue>
 
 namespace zun {
@@ -54,13 +55,15 @@ bool ExecFileDialog(QFileDialog* dialog, QStringList* files) {
 QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton) {
+                                        QMessageBox::StandardButton defaultButton,
+                                        const QString& openText) {
   auto& state = State();
   if (state.enabled) {
     state.messages.append({icon, title, text});
     return state.buttons.isEmpty() ? defaultButton : state.buttons.dequeue();
   }
   QMessageBox box(icon, title, text, buttons, parent);
+  if (!openText.isEmpty()) box.addButton(QMessageBox::Open)->setText(openText);
   box.setDefaultButton(defaultButton);
   const int result = box.exec();
   return static_cast<QMessageBox::StandardButton>(result);

@@ -39,9 +39,11 @@ class DialogSeam {
 bool ExecFileDialog(QFileDialog* dialog, QStringList* files);
 
 // A modal message box; returns the button pressed (the default when closed).
+// With `openText`, one more button carries that text and answers Open.
 QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton);
+                                        QMessageBox::StandardButton defaultButton,
+                                        const QString& openText = {});
 
 }  // namespace zun

@@ -9,7 +9,9 @@
 #include "ops/file_names.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/notify.h"
 #include "ui/paths.h"
+#include "ui/progress_panel.h"
 #include "ui/tool_run.h"
 
 namespace zun {
@@ -25,18 +27,38 @@ QString StepName(const QString& status) {
 }  // namespace
 
 void TfrmZunVDT::RunTool(const std::string& program, const ArgString& args) {
+  ToolLog::Entry entry;
+  entry.argv = args.Words();
+  entry.argv.insert(entry.argv.begin(), program);
   // A held text is cleared by the first event processing after its moment;
   // while a tool ran the window used to process none, so the text stayed for
   // the whole run. Keep it that way now that the window answers meanwhile.
   const bool clearPending = timerLimpaStatus->isActive();
   timerLimpaStatus->stop();
-  ToolRun run(program, args.Words());
-  currentRun_ = &run;
-  const int result = run.Exec();
+  std::unique_ptr<ToolRun> run;
+  try {
+    run = std::make_unique<ToolRun>(program, std::vector<std::string>(entry.argv.begin() + 1,
+                                                                      entry.argv.end()));
+  } catch (const ToolStartError& error) {
+    entry.started = false;
+    entry.result = error.code();
+    log_.Add(std::move(entry));
+    throw;
+  }
+  connect(run.get(), &ToolRun::errorOutputRead, progress_, &ProgressPanel::FeedErrorOutput);
+  currentRun_ = run.get();
+  if (cancelRequested_) run->Cancel();  // asked for while the tool was being started
+  const int result = run->Exec();
   currentRun_ = nullptr;
   if (clearPending) timerLimpaStatus->start();
-  if (run.cancelled()) throw ToolCancelled(program);
-  CheckRunResult(program, result, run.errorOutput());
+
+  entry.result = result;
+  entry.cancelled = run->cancelled();
+  entry.seconds = static_cast<double>(run->elapsedMs()) / 1000.0;
+  entry.errorOutput = run->errorOutput();
+  log_.Add(std::move(entry));
+  if (run->cancelled()) throw ToolCancelled(program);
+  CheckRunResult(program, result, run->errorOutput());
 }
 
 void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan) {
@@ -45,6 +67,7 @@ void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan) {
     const Step announced = plan()[i];
     currentStep_ = QString::fromStdString(announced.status);
     if (cancelRequested_) throw ToolCancelled(announced.program);
+    progress_->StartStep(announced.length);
     if (announced.showStatus) ShowStatus(currentStep_, announced.hold);
     // Values typed while the status changed count for this step.
     const Step step = plan()[i];
@@ -56,7 +79,8 @@ void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan) {
   }
 }
 
-void TfrmZunVDT::RunJob(const std::function<void()>& job, const std::function<void()>& cleanUp) {
+void TfrmZunVDT::RunJob(const QString& name, int totalSteps, const std::function<void()>& job,
+                        const std::function<void()>& cleanUp) {
   if (jobRunning_) {
     if (chaining_) job();  // the join's own watermark step
     return;
@@ -64,6 +88,7 @@ void TfrmZunVDT::RunJob(const std::function<void()>& job, const std::function<vo
   jobRunning_ = true;
   cancelRequested_ = false;
   createdOutputs_.clear();
+  progress_->StartJob(totalSteps);
   for (QPushButton* start : {btWatermarka, Button22, Button3}) start->setEnabled(false);
   struct Restore {
     TfrmZunVDT* window;
@@ -77,6 +102,8 @@ void TfrmZunVDT::RunJob(const std::function<void()>& job, const std::function<vo
 
   try {
     job();
+    progress_->Finish(ProgressPanel::Outcome::Finished);
+    TellJobEnded(name, QStringLiteral("finished."));
   } catch (const ToolCancelled&) {
     // Only what this run created goes; a file that was there before stays.
     for (const auto& output : createdOutputs_) {
@@ -85,19 +112,34 @@ void TfrmZunVDT::RunJob(const std::function<void()>& job, const std::function<vo
     }
     if (cleanUp) cleanUp();
     SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": cancelled."));
+    progress_->Finish(ProgressPanel::Outcome::Cancelled);
+    TellJobEnded(name, QStringLiteral("was cancelled."));
   } catch (const ToolFailedError& error) {
     SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": failed."));
+    progress_->Finish(ProgressPanel::Outcome::Failed);
+    TellJobEnded(name, QStringLiteral("failed at \"%1\".").arg(StepName(currentStep_)));
     QString text = QStringLiteral("The step \"%1\" failed: %2 ended with exit status %3.")
                        .arg(StepName(currentStep_), FromPath(error.program()))
                        .arg(error.status());
     if (!error.lastLines().empty())
       text += QStringLiteral("\n\nIts last messages:\n") + QString::fromUtf8(error.lastLines());
-    ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(), text,
-                QMessageBox::Ok, QMessageBox::Ok);
+    const auto answer = ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(),
+                                    text, QMessageBox::Ok, QMessageBox::Ok,
+                                    QStringLiteral("Show tool log"));
+    if (answer == QMessageBox::Open) ShowToolLog();
   } catch (const ToolStartError&) {
     SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": failed."));
+    progress_->Finish(ProgressPanel::Outcome::Failed);
+    TellJobEnded(name, QStringLiteral("failed at \"%1\".").arg(StepName(currentStep_)));
     throw;
   }
+}
+
+void TfrmZunVDT::TellJobEnded(const QString& name, const QString& how) {
+  // Someone looking at the window sees it there; anyone else is told.
+  if (isActiveWindow()) return;
+  NotifyDesktop(QApplication::applicationName().section(QLatin1Char(' '), 0, 2),
+                name + QLatin1Char(' ') + how);
 }
 
 void TfrmZunVDT::SetStatusDirectly(const QString& text) {

@@ -59,6 +59,7 @@ void TfrmZunVDT::JoinVideos() {
     if (!intermediate.empty()) std::filesystem::remove(intermediate, ignored);
   };
   RunJob(
+      QStringLiteral("Join videos"), watermarkStep ? 2 : 1,
       [this, input, removeIntermediate] {
         const Step step = JoinStep(input);
         RunSteps([step] { return std::vector<Step>{step}; });

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -19,6 +20,8 @@
 
 #include "ui/artwork.h"
 #include "ui/dialogs.h"
+#include "ui/log_window.h"
+#include "ui/progress_panel.h"
 #include "ui/texts.h"
 #include "ui/tool_run.h"
 
@@ -70,6 +73,16 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
   ativarExperimental->setObjectName(QStringLiteral("ativarExperimental"));
   MenuItem1 = meninho->addAction(QStringLiteral("Open temporary directory..."));
   MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+  toolLogAction = meninho->addAction(QStringLiteral("Show tool log..."));
+  toolLogAction->setObjectName(QStringLiteral("toolLogAction"));
+
+  progress_ = new ProgressPanel(status);
+  connect(progress_->cancelButton(), &QPushButton::clicked, this, &TfrmZunVDT::RequestCancel);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (jobRunning_) RequestCancel();
+  });
 
   ConnectHandlers();
   resize(kClientWidth, kClientHeight);
@@ -122,6 +135,7 @@ void TfrmZunVDT::ConnectHandlers() {
   click(Button25, &TfrmZunVDT::Button25Click);
   click(Button26, &TfrmZunVDT::Button26Click);
   connect(ativarExperimental, &QAction::triggered, this, [this] { Guarded([this] { ativarExperimentalClick(); }); });
+  connect(toolLogAction, &QAction::triggered, this, [this] { ShowToolLog(); });
   connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
   connect(qualidade, &QSlider::valueChanged, this, [this] { qualidadeChange(); });
   connect(txtResolution, &QComboBox::currentTextChanged, this, [this] { txtResolutionChange(); });
@@ -168,8 +182,21 @@ void TfrmZunVDT::CloseWithoutAsking() {
 
 void TfrmZunVDT::StopJobAndClose() {
   closeAfterJob_ = true;
+  RequestCancel();
+}
+
+void TfrmZunVDT::RequestCancel() {
+  if (!jobRunning_) return;
   cancelRequested_ = true;
   if (currentRun_) currentRun_->Cancel();
+}
+
+void TfrmZunVDT::ShowToolLog() {
+  if (!logWindow_) logWindow_ = new LogWindow(this);
+  logWindow_->SetText(QString::fromUtf8(log_.Text()));
+  logWindow_->show();
+  logWindow_->raise();
+  logWindow_->activateWindow();
 }
 
 void TfrmZunVDT::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include "ops/noise_removal.h"
 #include "ops/step.h"
 #include "tools/encoding.h"
+#include "tools/tool_log.h"
 #include "tools/tool_runner.h"
 
 class QAction;
@@ -29,6 +30,8 @@ class QTimer;
 
 namespace zun {
 
+class LogWindow;
+class ProgressPanel;
 class ToolRun;
 
 // What start-up fixes before the window exists: the work directory and the
@@ -171,6 +174,14 @@ class TfrmZunVDT : public QMainWindow {
   QTimer* timerLimpaStatus;
   QMenu* meninho;
   QAction *ativarExperimental, *MenuItem1;
+  // Beyond the designer's two entries: the tool log.
+  QAction* toolLogAction;
+
+  // Stops the running job at its current step; the job then tidies up.
+  void RequestCancel();
+  void ShowToolLog();
+  const ToolLog& toolLog() const { return log_; }
+  ProgressPanel* progressPanel() const { return progress_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -195,7 +206,9 @@ class TfrmZunVDT : public QMainWindow {
 
   // A job from its first step to its end: start buttons off, failures told.
   // `cleanUp` removes the job's work files when the user cancels it.
-  void RunJob(const std::function<void()>& job, const std::function<void()>& cleanUp = {});
+  void RunJob(const QString& name, int totalSteps, const std::function<void()>& job,
+              const std::function<void()>& cleanUp = {});
+  void TellJobEnded(const QString& name, const QString& how);
   void SetStatusDirectly(const QString& text);
   void RunSteps(const std::function<std::vector<Step>()>& plan);
   bool ChooseImage(QLineEdit* field);
@@ -218,6 +231,9 @@ class TfrmZunVDT : public QMainWindow {
   int handlerDepth_ = 0;
   ToolRun* currentRun_ = nullptr;
   QLabel* statusText_ = nullptr;
+  ProgressPanel* progress_ = nullptr;
+  ToolLog log_;
+  LogWindow* logWindow_ = nullptr;
   QString currentStep_;
 };
 

@@ -42,6 +42,7 @@ void TfrmZunVDT::RemoveNoise() {
   const bool audio = noiseEhAudio->isChecked();
   if (RefuseOverwrite({ToPath(videoSrc->text())}, ToPath(videoDest->text()))) return;
   RunJob(
+      QStringLiteral("Noise removal"), audio ? 3 : 6,
       [this, audio] {
         DeleteTempFiles();
         SourceFile = ToPath(videoSrc->text());

@@ -52,7 +52,7 @@ void TfrmZunVDT::MakeWatermarkedVideo() {
   input.image = ToPath(watWatermark->text());
   input.ffmpeg = FfmpegPath;
   if (RefuseOverwrite({input.source, input.image}, input.destination)) return;
-  RunJob([this, input]() mutable {
+  RunJob(QStringLiteral("Watermark"), 1, [this, input]() mutable {
     ReadCommonOptions();
     BuildQualityArgs();
     input.options = CommonSnapshot();
