@@ -8,6 +8,13 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
 
+  zun::TfrmZunVDT* window = nullptr;
+  bool quitBeforeShown = false;
+  zun::OnQuitSignals(&app, [&] {
+    if (window) window->CloseWithoutAsking();
+    else quitBeforeShown = true;
+  });
+
   // The work directory and the tools' paths are fixed before any window exists.
   zun::StartupValues values;
   values.tempDir =
@@ -15,10 +22,14 @@ int main(int argc, char* argv[]) {
 
   int status = 0;
   {
-    zun::TfrmZunVDT window(std::move(values));
-    zun::CloseOnQuitSignals(&window);
-    window.show();
-    status = app.exec();
+    zun::TfrmZunVDT mainWindow(std::move(values));
+    QCoreApplication::processEvents();  // a quit request that came during start-up
+    window = &mainWindow;
+    if (!quitBeforeShown) {
+      mainWindow.show();
+      status = app.exec();
+    }
+    window = nullptr;
   }
   return status;
 }

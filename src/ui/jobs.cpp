@@ -26,19 +26,15 @@ QString StepName(const QString& status) {
 
 }  // namespace
 
-void TfrmZunVDT::RunTool(const std::string& program, const ArgString& args) {
+std::unique_ptr<ToolRun> TfrmZunVDT::RunAndLog(const std::string& program,
+                                               const std::vector<std::string>& words,
+                                               bool captureStdout) {
   ToolLog::Entry entry;
-  entry.argv = args.Words();
+  entry.argv = words;
   entry.argv.insert(entry.argv.begin(), program);
-  // A held text is cleared by the first event processing after its moment;
-  // while a tool ran the window used to process none, so the text stayed for
-  // the whole run. Keep it that way now that the window answers meanwhile.
-  const bool clearPending = timerLimpaStatus->isActive();
-  timerLimpaStatus->stop();
   std::unique_ptr<ToolRun> run;
   try {
-    run = std::make_unique<ToolRun>(program, std::vector<std::string>(entry.argv.begin() + 1,
-                                                                      entry.argv.end()));
+    run = std::make_unique<ToolRun>(program, words, captureStdout);
   } catch (const ToolStartError& error) {
     entry.started = false;
     entry.result = error.code();
@@ -48,17 +44,40 @@ void TfrmZunVDT::RunTool(const std::string& program, const ArgString& args) {
   connect(run.get(), &ToolRun::errorOutputRead, progress_, &ProgressPanel::FeedErrorOutput);
   currentRun_ = run.get();
   if (cancelRequested_) run->Cancel();  // asked for while the tool was being started
-  const int result = run->Exec();
+  run->Exec();
   currentRun_ = nullptr;
-  if (clearPending) timerLimpaStatus->start();
-
-  entry.result = result;
+  entry.result = run->result();
   entry.cancelled = run->cancelled();
   entry.seconds = static_cast<double>(run->elapsedMs()) / 1000.0;
   entry.errorOutput = run->errorOutput();
   log_.Add(std::move(entry));
+  return run;
+}
+
+void TfrmZunVDT::RunTool(const std::string& program, const ArgString& args) {
+  // A held text is cleared by the first event processing after its moment;
+  // while a tool ran the window used to process none, so the text stayed for
+  // the whole run. Keep it that way now that the window answers meanwhile.
+  const bool clearPending = timerLimpaStatus->isActive();
+  timerLimpaStatus->stop();
+  const auto run = RunAndLog(program, args.Words(), false);
+  if (clearPending) timerLimpaStatus->start();
   if (run->cancelled()) throw ToolCancelled(program);
-  CheckRunResult(program, result, run->errorOutput());
+  CheckRunResult(program, run->result(), run->errorOutput());
+}
+
+TfrmZunVDT::Busy::Busy(TfrmZunVDT* window) : window_(window) {
+  window_->jobRunning_ = true;
+  window_->cancelRequested_ = false;
+  for (QPushButton* start : {window_->btWatermarka, window_->Button22, window_->Button3})
+    start->setEnabled(false);
+}
+
+TfrmZunVDT::Busy::~Busy() {
+  window_->jobRunning_ = false;
+  for (QPushButton* start : {window_->btWatermarka, window_->Button22, window_->Button3})
+    start->setEnabled(true);
+  if (window_->closeAfterJob_) QTimer::singleShot(0, window_, &QWidget::close);
 }
 
 void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan) {
@@ -85,20 +104,9 @@ void TfrmZunVDT::RunJob(const QString& name, int totalSteps, const std::function
     if (chaining_) job();  // the join's own watermark step
     return;
   }
-  jobRunning_ = true;
-  cancelRequested_ = false;
+  const Busy busy(this);
   createdOutputs_.clear();
   progress_->StartJob(totalSteps);
-  for (QPushButton* start : {btWatermarka, Button22, Button3}) start->setEnabled(false);
-  struct Restore {
-    TfrmZunVDT* window;
-    ~Restore() {
-      window->jobRunning_ = false;
-      for (QPushButton* start : {window->btWatermarka, window->Button22, window->Button3})
-        start->setEnabled(true);
-      if (window->closeAfterJob_) QTimer::singleShot(0, window, &QWidget::close);
-    }
-  } restore{this};
 
   try {
     job();

@@ -6,6 +6,7 @@
 
 #include "ops/join_videos.h"
 #include "ui/dialogs.h"
+#include "ui/join_list.h"
 #include "ui/main_window.h"
 #include "ui/paths.h"
 
@@ -13,7 +14,7 @@ namespace zun {
 
 void TfrmZunVDT::Button21Click() {
   QStringList files;
-  if (ExecFileDialog(openMulti(), &files)) joinVideosList->addItems(files);
+  if (ExecFileDialog(openMulti(), &files)) AddJoinVideos(files);
 }
 
 void TfrmZunVDT::Button23Click() { joinVideosList->clear(); }
@@ -22,6 +23,7 @@ void TfrmZunVDT::Button10Click() { ChooseImage(joinAddWatermark); }
 
 void TfrmZunVDT::Button22Click() {
   if (joinVideosList->count() == 0) return;
+  if (!ConfirmJoinInputs()) return;
   JoinVideos();
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,8 @@
 
 #include "ui/artwork.h"
 #include "ui/dialogs.h"
+#include "ui/drop_target.h"
+#include "ui/join_list.h"
 #include "ui/log_window.h"
 #include "ui/progress_panel.h"
 #include "ui/texts.h"
@@ -135,6 +138,12 @@ void TfrmZunVDT::ConnectHandlers() {
   click(Button25, &TfrmZunVDT::Button25Click);
   click(Button26, &TfrmZunVDT::Button26Click);
   connect(ativarExperimental, &QAction::triggered, this, [this] { Guarded([this] { ativarExperimentalClick(); }); });
+  connect(joinVideosList, &JoinList::filesDropped, this,
+          [this](const QStringList& files) { Guarded([&] { AddJoinVideos(files); }); });
+  AcceptFileDrops(watVideo, [this](const QString& file) { ChooseWatermarkSource(file); });
+  AcceptFileDrops(videoSrc, [this](const QString& file) { ChooseNoiseSource(file); });
+  for (QLineEdit* field : {watVideoSalvar, watWatermark, videoDest, joinAddWatermark})
+    AcceptFileDrops(field, [field](const QString& file) { field->setText(file); });
   connect(toolLogAction, &QAction::triggered, this, [this] { ShowToolLog(); });
   connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
   connect(qualidade, &QSlider::valueChanged, this, [this] { qualidadeChange(); });

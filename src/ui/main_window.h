@@ -2,14 +2,18 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ops/media_probe.h"
 #include "ops/noise_removal.h"
 #include "ops/step.h"
 #include "tools/encoding.h"
 #include "tools/tool_log.h"
 #include "tools/tool_runner.h"
+#include "ui/join_list.h"
 
 class QAction;
 class QCheckBox;
@@ -19,6 +23,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -148,7 +153,7 @@ class TfrmZunVDT : public QMainWindow {
 
   QLabel *Label33, *Label34, *Label35, *Label37;
   QPushButton *Button26, *Button25, *Button21, *Button22, *Button23, *Button10;
-  QListWidget* joinVideosList;
+  JoinList* joinVideosList;
   QCheckBox* chkJoinWatermarka;
   QLineEdit* joinAddWatermark;
 
@@ -212,6 +217,15 @@ class TfrmZunVDT : public QMainWindow {
   void SetStatusDirectly(const QString& text);
   void RunSteps(const std::function<std::vector<Step>()>& plan);
   bool ChooseImage(QLineEdit* field);
+  // What "Open file..." does once a file is chosen, also for a dropped file.
+  void ChooseNoiseSource(const QString& path);
+  void ChooseWatermarkSource(const QString& path);
+  void AddJoinVideos(const QStringList& paths);
+  // Probes the listed videos; false when the user chose not to join them.
+  bool ConfirmJoinInputs();
+  // Runs ffprobe on one file; nothing when ffprobe cannot run.
+  std::optional<MediaInfo> ProbeFile(const std::string& path);
+  void ShowProbeInfo(QListWidgetItem* item, const MediaInfo& info);
   std::vector<std::string> JoinListPaths() const;
   bool RefuseOverwrite(const std::vector<std::string>& inputs, const std::string& output);
   CommonOptions CommonSnapshot() const;
@@ -223,6 +237,21 @@ class TfrmZunVDT : public QMainWindow {
   QFileDialog* janSave_ = nullptr;
   QFileDialog* janOpenIMG_ = nullptr;
   QFileDialog* openMulti_ = nullptr;
+  // While a job or a probe runs: start buttons off, closing asks first.
+  class Busy {
+   public:
+    explicit Busy(TfrmZunVDT* window);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    TfrmZunVDT* window_;
+  };
+  // Runs a tool to its end and logs it; throws ToolStartError when it cannot start.
+  std::unique_ptr<ToolRun> RunAndLog(const std::string& program,
+                                     const std::vector<std::string>& words, bool captureStdout);
+
   bool jobRunning_ = false;
   bool closeAfterJob_ = false;
   bool cancelRequested_ = false;

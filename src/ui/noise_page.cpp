@@ -14,8 +14,11 @@ namespace zun {
 
 void TfrmZunVDT::Button1Click() {
   QStringList files;
-  if (!ExecFileDialog(janOpen(), &files)) return;
-  videoSrc->setText(files.first());
+  if (ExecFileDialog(janOpen(), &files)) ChooseNoiseSource(files.first());
+}
+
+void TfrmZunVDT::ChooseNoiseSource(const QString& path) {
+  videoSrc->setText(path);
   const std::string destination = NoiseDestinationFor(ToPath(videoSrc->text()));
   videoDest->setText(FromPath(destination));
   janSave()->selectFile(videoDest->text());

@@ -7,7 +7,6 @@
 
 #include <QSocketNotifier>
 
-#include "ui/main_window.h"
 
 namespace zun {
 
@@ -22,15 +21,15 @@ void OnSignal(int) {
 
 }  // namespace
 
-void CloseOnQuitSignals(TfrmZunVDT* window) {
+void OnQuitSignals(QObject* context, std::function<void()> onQuit) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0)
     return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+  auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, context);
+  QObject::connect(notifier, &QSocketNotifier::activated, context, [onQuit = std::move(onQuit)] {
     char bytes[16];
     while (::read(g_signalPipe[1], bytes, sizeof bytes) > 0) {
     }
-    window->CloseWithoutAsking();
+    onQuit();
   });
   struct sigaction action = {};
   action.sa_handler = OnSignal;

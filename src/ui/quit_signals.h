@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QObject>
+#include <functional>
+
 namespace zun {
 
-class TfrmZunVDT;
-
-// SIGTERM, SIGINT and SIGHUP (logout, Ctrl+C in the terminal) close the window
-// the normal way: a running tool is stopped and the work directory tidied.
-void CloseOnQuitSignals(TfrmZunVDT* window);
+// SIGTERM, SIGINT and SIGHUP (logout, Ctrl+C in the terminal) end the program
+// the normal way: `onQuit` runs from the event loop, so the window can stop a
+// running tool and tidy the work directory.
+void OnQuitSignals(QObject* context, std::function<void()> onQuit);
 
 }  // namespace zun

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QThread>
 
 namespace zun {
 
@@ -61,7 +62,20 @@ ToolRun::~ToolRun() = default;
 int ToolRun::Exec() {
   CheckExit();
   if (!child_->finished()) loop_.exec(QEventLoop::AllEvents);
+  // The loop also ends when the whole application quits; the tool must not
+  // outlive the wait for it.
+  if (!child_->finished()) StopWithoutLoop();
   return result_;
+}
+
+void ToolRun::StopWithoutLoop() {
+  cancelled_ = true;
+  child_->Signal(SIGTERM);
+  QElapsedTimer waited;
+  waited.start();
+  while (!child_->TryWait() && waited.elapsed() < kGraceMs) QThread::msleep(20);
+  if (!child_->finished()) child_->Signal(SIGKILL);
+  result_ = child_->Wait();
 }
 
 void ToolRun::Cancel() {

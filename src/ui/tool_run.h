@@ -34,6 +34,7 @@ class ToolRun : public QObject {
   void Cancel();
   bool cancelled() const { return cancelled_; }
 
+  int result() const { return result_; }
   const std::string& errorOutput() const { return errorOutput_; }
   const std::string& standardOutput() const { return standardOutput_; }
   qint64 elapsedMs() const { return elapsed_.elapsed(); }
@@ -50,6 +51,7 @@ class ToolRun : public QObject {
   void DrainStderr();
   void DrainStdout();
   void CheckExit();
+  void StopWithoutLoop();
 
   std::unique_ptr<ChildProcess> child_;
   QSocketNotifier* errNotifier_ = nullptr;

@@ -17,8 +17,11 @@ const QStringList kImageFilters = {QStringLiteral("PNG images (*.png)"),
 
 void TfrmZunVDT::Button7Click() {
   QStringList files;
-  if (!ExecFileDialog(janOpen(), &files)) return;
-  watVideo->setText(files.first());
+  if (ExecFileDialog(janOpen(), &files)) ChooseWatermarkSource(files.first());
+}
+
+void TfrmZunVDT::ChooseWatermarkSource(const QString& path) {
+  watVideo->setText(path);
   watVideoSalvar->setText(FromPath(WatermarkDestinationFor(ToPath(watVideo->text()))));
   janSave()->selectFile(watVideoSalvar->text());
 }

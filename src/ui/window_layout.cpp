@@ -15,6 +15,7 @@
 #include <QTabWidget>
 
 #include "ui/artwork.h"
+#include "ui/join_list.h"
 #include "ui/main_window.h"
 #include "ui/texts.h"
 #include "ui/widgets.h"
@@ -157,10 +158,8 @@ void TfrmZunVDT::BuildJoinPage() {
       24, 72, 500, 18, Look::Sans13);
   Button26 = PlaceButton(p, "Button26", texts::kHelpEnglish, 536, 16, 160, 25);
   Button25 = PlaceButton(p, "Button25", texts::kHelpPortuguese, 536, 56, 160, 25);
-  joinVideosList = new QListWidget(p);
+  joinVideosList = new JoinList(p);
   joinVideosList->setObjectName(QStringLiteral("joinVideosList"));
-  joinVideosList->setSelectionMode(QAbstractItemView::SingleSelection);
-  joinVideosList->setSortingEnabled(false);
   joinVideosList->setGeometry(24, 112, 496, 168);
   Button21 = PlaceButton(p, "Button21", QStringLiteral("Add videos..."), 536, 112, 160, 25);
   Button22 = PlaceButton(p, "Button22", QStringLiteral("Join to single video"), 536, 151, 160, 41,

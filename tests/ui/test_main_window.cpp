@@ -304,7 +304,9 @@ class TestMainWindow : public QObject {
     const QList<QWidget*> found = window.findChildren<QWidget*>(name);
     QCOMPARE(found.size(), 1);
     QWidget* widget = found.first();
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    // The platform's control, or one that extends it (the join list does).
+    QVERIFY2(widget->inherits(kind.toLatin1().constData()),
+             widget->metaObject()->className());
     if (!container.isEmpty()) {
       QWidget* parent = Find(window, container);
       QVERIFY(parent);
@@ -520,13 +522,16 @@ class TestMainWindow : public QObject {
     TfrmZunVDT& window = session.window;
     QVERIFY(window.meninho);
     const QList<QAction*> actions = window.meninho->actions();
-    QCOMPARE(actions.size(), 2);
+    // The designer's two entries come first; the tool log follows them.
+    QCOMPARE(actions.size(), 3);
     QCOMPARE(actions.at(0), window.ativarExperimental);
     QCOMPARE(actions.at(0)->objectName(), QStringLiteral("ativarExperimental"));
     QCOMPARE(actions.at(0)->text(), QStringLiteral("Enable experimental features"));
     QCOMPARE(actions.at(1), window.MenuItem1);
     QCOMPARE(actions.at(1)->objectName(), QStringLiteral("MenuItem1"));
     QCOMPARE(actions.at(1)->text(), QStringLiteral("Open temporary directory..."));
+    QCOMPARE(actions.at(2), window.toolLogAction);
+    QCOMPARE(actions.at(2)->text(), QStringLiteral("Show tool log..."));
     for (QAction* action : actions) {
       QVERIFY(action->isEnabled());
       QVERIFY(!action->isCheckable());

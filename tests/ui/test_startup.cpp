@@ -24,7 +24,7 @@ class TestStartup : public QObject {
     for (int i = 0; i < 200 && found.isEmpty(); ++i) {
       const QStringList dirs =
           QDir(temp).entryList({QStringLiteral("ZunVideoTools_*")}, QDir::Dirs | QDir::Hidden);
-      if (!dirs.isEmpty()) found = temp + QLatin1Char('/') + dirs.first();
+      if (!dirs.isEmpty()) found = temp + QStringLiteral("/") + dirs.first();
       else QTest::qWait(50);
     }
     return found;

@@ -1,0 +1,74 @@
+// What the join's filter needs of its inputs, checked before anything runs.
+#include <QApplication>
+#include <QListWidget>
+
+#include "ui/dialogs.h"
+#include "ui/join_list.h"
+#include "ui/main_window.h"
+#include "ui/paths.h"
+#include "ui/progress_panel.h"
+#include "ui/tool_run.h"
+
+namespace zun {
+
+std::optional<MediaInfo> TfrmZunVDT::ProbeFile(const std::string& path) {
+  std::unique_ptr<ToolRun> run;
+  try {
+    run = RunAndLog(FfprobePath, ProbeArgs(path).Words(), true);
+  } catch (const ToolStartError&) {
+    return std::nullopt;  // no ffprobe: the join goes on unchecked, as it always could
+  }
+  if (run->cancelled() || run->result() < 0 || run->result() == 127) return std::nullopt;
+  return ParseProbe(run->standardOutput(), run->result(), run->errorOutput());
+}
+
+void TfrmZunVDT::ShowProbeInfo(QListWidgetItem* item, const MediaInfo& info) {
+  QStringList parts;
+  if (info.duration) parts << FormatDuration(static_cast<qint64>(*info.duration + 0.5));
+  if (info.width > 0) parts << QStringLiteral("%1x%2").arg(info.width).arg(info.height);
+  if (!info.readable) parts << QStringLiteral("not a video");
+  item->setData(JoinList::kInfoRole, parts.join(QStringLiteral("  ")));
+}
+
+void TfrmZunVDT::AddJoinVideos(const QStringList& paths) {
+  const int first = joinVideosList->count();
+  joinVideosList->addItems(paths);
+  if (jobRunning_) return;  // they are probed when the next join starts
+  const Busy busy(this);
+  for (int i = first; i < joinVideosList->count() && !cancelRequested_; ++i) {
+    QListWidgetItem* item = joinVideosList->item(i);
+    const auto info = ProbeFile(ToPath(item->text()));
+    if (!info) return;
+    ShowProbeInfo(item, *info);
+  }
+}
+
+bool TfrmZunVDT::ConfirmJoinInputs() {
+  std::vector<std::string> paths;
+  std::vector<MediaInfo> infos;
+  {
+    const Busy busy(this);
+    for (int i = 0; i < joinVideosList->count(); ++i) {
+      QListWidgetItem* item = joinVideosList->item(i);
+      const auto info = ProbeFile(ToPath(item->text()));
+      if (cancelRequested_) return false;
+      if (!info) return true;
+      ShowProbeInfo(item, *info);
+      paths.push_back(ToPath(item->text()));
+      infos.push_back(*info);
+    }
+  }
+  const auto problems = CheckJoinInputs(paths, infos);
+  if (problems.empty()) return true;
+  QString text = QStringLiteral("These videos cannot be joined as they are:\n");
+  for (const auto& problem : problems)
+    text += QStringLiteral("\n• %1: %2").arg(FromPath(problem.path), QString::fromStdString(problem.reason));
+  text += QStringLiteral(
+      "\n\nEvery video needs a picture first and a sound second, and all pictures must have one "
+      "size. Remove or replace the videos above, or join anyway?");
+  return ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(), text,
+                     QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) ==
+         QMessageBox::Yes;
+}
+
+}  // namespace zun

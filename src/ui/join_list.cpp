@@ -1,0 +1,100 @@
+#include "ui/join_list.h"
+
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+namespace zun {
+
+QStringList DroppedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
+JoinList::JoinList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+  setAcceptDrops(true);
+  setItemDelegate(new JoinItemDelegate(this));
+}
+
+void JoinList::RemoveSelected() {
+  for (QListWidgetItem* item : selectedItems()) delete takeItem(row(item));
+}
+
+void JoinList::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && !selectedItems().isEmpty()) {
+    RemoveSelected();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void JoinList::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* remove = menu.addAction(QStringLiteral("Remove from list"));
+  remove->setObjectName(QStringLiteral("removeJoinItem"));
+  remove->setShortcut(QKeySequence::Delete);
+  remove->setEnabled(!selectedItems().isEmpty());
+  if (menu.exec(event->globalPos()) == remove) RemoveSelected();
+}
+
+void JoinList::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->source() != this && !DroppedFiles(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  QListWidget::dragEnterEvent(event);
+}
+
+void JoinList::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->source() != this && !DroppedFiles(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  QListWidget::dragMoveEvent(event);
+}
+
+void JoinList::dropEvent(QDropEvent* event) {
+  if (event->source() != this) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (!files.isEmpty()) {
+      event->acceptProposedAction();
+      emit filesDropped(files);
+    }
+    return;
+  }
+  QListWidget::dropEvent(event);  // a move within the list: a new order
+}
+
+void JoinItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+  const QString info = index.data(JoinList::kInfoRole).toString();
+  if (info.isEmpty()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const int infoWidth = option.fontMetrics.horizontalAdvance(info) + 12;
+  QStyleOptionViewItem left = option;
+  left.rect.setRight(option.rect.right() - infoWidth);
+  // The selection highlight spans the row; the info sits on it at the right.
+  QStyleOptionViewItem full = option;
+  initStyleOption(&full, index);
+  full.text.clear();
+  option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &full, painter, option.widget);
+  QStyledItemDelegate::paint(painter, left, index);
+  painter->save();
+  const bool selected = option.state & QStyle::State_Selected;
+  painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+  painter->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, info);
+  painter->restore();
+}
+
+}  // namespace zun
