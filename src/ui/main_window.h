@@ -101,6 +101,8 @@ class TfrmZunVDT : public QMainWindow {
   void DeleteTempFiles();
   void MakeWatermarkedVideo();
   void JoinVideos();
+  // Appends to the join list and probes what was added.
+  void AddJoinVideos(const QStringList& paths);
 
   // Handlers.
   void FormCreate();
@@ -220,7 +222,6 @@ class TfrmZunVDT : public QMainWindow {
   // What "Open file..." does once a file is chosen, also for a dropped file.
   void ChooseNoiseSource(const QString& path);
   void ChooseWatermarkSource(const QString& path);
-  void AddJoinVideos(const QStringList& paths);
   // Probes the listed videos; false when the user chose not to join them.
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
