@@ -33,6 +33,8 @@ using Argv = std::vector<std::string>;
 constexpr double kSeconds = 10.0;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+constexpr int kMinReps = 5;
+constexpr int kMaxReps = 30;
 
 struct Media {
   QString clip;  // picture and sound, 25 fps, AAC
@@ -193,24 +195,28 @@ std::vector<double> StepMedians(const std::vector<std::vector<double>>& reps, st
 
 // Where the window's time goes: each tool run as the window timed it against
 // the same run started directly, and what is left outside the tool runs.
-void PrintSteps(const Job& job, double windowMs) {
+void PrintSteps(const Job& job) {
   // The first window repetition is the warm-up, which the medians leave out.
   const std::vector<std::vector<double>> counted(job.windowStepMs.begin() + 1,
                                                  job.windowStepMs.end());
   const auto window = StepMedians(counted, job.windowRuns.size());
   const auto direct = StepMedians(job.directStepMs, job.opsRuns.size());
   std::printf("  per tool run, window / direct ms:");
-  double inRuns = 0;
   std::size_t next = 0;
   for (std::size_t i = 0; i < job.windowRuns.size(); ++i) {
-    inRuns += window[i];
     const std::string name = job.windowRuns[i][0].substr(job.windowRuns[i][0].rfind('/') + 1);
     if (next < job.opsRuns.size() && job.windowRuns[i] == job.opsRuns[next])
       std::printf(" %s %.0f/%.0f", name.c_str(), window[i], direct[next++]);
     else
       std::printf(" %s %.0f/-", name.c_str(), window[i]);
   }
-  std::printf("; window outside tool runs %.0f ms\n", windowMs - inRuns);
+  std::vector<double> outside;
+  for (std::size_t rep = 0; rep < counted.size() && rep < job.windowMs.size(); ++rep) {
+    double inRuns = 0;
+    for (double ms : counted[rep]) inRuns += ms;
+    outside.push_back(job.windowMs[rep] - inRuns);
+  }
+  std::printf("; window outside tool runs %.1f ms\n", zun::bench::Median(outside));
 }
 
 std::string ProgramNames(const std::vector<Argv>& runs) {
@@ -307,11 +313,13 @@ int main(int argc, char** argv) {
     jobs.push_back(std::move(job));
   }
 
-  const char* repsText = std::getenv("BENCH_JOB_REPS");
-  const int reps = std::max(1, repsText ? std::atoi(repsText) : 5);
+  // Short jobs are repeated more often: each side gets about this much time.
+  const char* secondsText = std::getenv("BENCH_JOB_SECONDS");
+  const double budgetMs = 1000.0 * (secondsText ? std::atof(secondsText) : 20.0);
   for (auto& job : jobs) {
-    TimeWindowRun(job, window);  // warm-up, and the runs to compare with
+    const double warmUpMs = TimeWindowRun(job, window);  // also gives the runs to compare with
     CheckSameRuns(job);
+    const int reps = std::clamp(static_cast<int>(budgetMs / warmUpMs), kMinReps, kMaxReps);
     const bool extraRuns = job.windowRuns.size() != job.opsRuns.size();
     for (int rep = 0; rep < reps; ++rep) {
       // Window first on even repetitions, direct first on odd ones.
@@ -337,7 +345,11 @@ int main(int argc, char** argv) {
         "%.0f ms\n",
         job.name.c_str(), ProgramNames(job.opsRuns).c_str(), reps, windowMs,
         zun::bench::Median(job.directMs));
-    PrintSteps(job, windowMs);
+    PrintSteps(job);
+    std::printf("  each repetition, window / direct ms:");
+    for (std::size_t i = 0; i < job.windowMs.size(); ++i)
+      std::printf(" %.0f/%.0f", job.windowMs[i], job.directMs[i]);
+    std::printf("\n");
     // The first window run was the warm-up.
     const auto counted = [](const std::vector<double>& all) {
       return std::vector<double>(all.begin() + 1, all.end());

@@ -26,13 +26,12 @@ run() {
 }
 
 failed=""
-for bench in "$BUILD_DIR"/bench/bench_*; do
-  [ -f "$bench" ] && [ -x "$bench" ] || continue
-  case "$bench" in *_empty) continue ;; esac  # a helper of bench_startup
-  name=$(basename "$bench")
+# One benchmark per source file, as bench/CMakeLists.txt makes them.
+for source in bench/*.cpp; do
+  name=bench_$(basename "$source" .cpp)
   echo "== $name"
   # No terminal for the tools: ffmpeg would read keys from it.
-  if ! run "$bench" </dev/null; then
+  if ! run "$BUILD_DIR/bench/$name" </dev/null; then
     echo "$name failed" >&2
     failed="$failed $name"
   fi
