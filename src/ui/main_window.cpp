@@ -107,6 +107,7 @@ void TfrmZunVDT::FormCreate() {
   setWindowTitle(title);
   QApplication::setApplicationName(title);
   QApplication::setApplicationDisplayName(title);
+  QApplication::setWindowIcon(windowIcon());
 }
 
 void TfrmZunVDT::FormDestroy() {
