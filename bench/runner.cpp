@@ -24,6 +24,7 @@ constexpr const char* kTrivial = "/bin/true";
 constexpr int kRuns = 500;   // per runner and process size
 constexpr int kRounds = 20;  // each round makes kRuns / kRounds runs per runner and size
 constexpr std::size_t kBallast = std::size_t{1} << 30;
+constexpr useconds_t kSettleMicros = 400000;
 const char* const kSizes[] = {"small process", "with 1 GiB touched"};
 
 struct Runner {
@@ -54,8 +55,13 @@ void RunBlocksWithBallast(std::vector<Runner>& runners, int round) {
       mmap(nullptr, kBallast, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (ballast == MAP_FAILED) zun::bench::Die("cannot map 1 GiB");
   std::memset(ballast, 0x5a, kBallast);
+  // Right after touching (or unmapping) 1 GiB every spawn, the plain one too,
+  // is slower for a moment (caches, the kernel catching up); that is not what
+  // is measured here.
+  usleep(kSettleMicros);
   RunBlocks(runners, 1, round);
   munmap(ballast, kBallast);
+  usleep(kSettleMicros);
 }
 
 }  // namespace
