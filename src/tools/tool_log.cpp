@@ -46,7 +46,11 @@ void ToolLog::Add(Entry entry) {
 
 std::string ToolLog::Text() const {
   std::string text;
-  if (dropped_ > 0) text += "(" + std::to_string(dropped_) + " older entries dropped)\n\n";
+  if (dropped_ > 0) {
+    text += '(';
+    text += std::to_string(dropped_);
+    text += " older entries dropped)\n\n";
+  }
   for (const auto& e : entries_) {
     text += "$ " + ShellCommand(e.argv) + "\n";
     char line[160];

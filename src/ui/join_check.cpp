@@ -1,4 +1,6 @@
 // What the join's filter needs of its inputs, checked before anything runs.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QListWidget>
 
@@ -12,6 +14,16 @@
 namespace zun {
 
 std::optional<MediaInfo> TfrmZunVDT::ProbeFile(const std::string& path) {
+  // A file probed when it was added need not be probed again when the join starts.
+  struct stat now {};
+  const bool exists = ::stat(path.c_str(), &now) == 0;
+  const std::int64_t modified =
+      static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
+  if (const auto known = probed_.find(path); exists && known != probed_.end() &&
+                                              known->second.size == now.st_size &&
+                                              known->second.modified == modified)
+    return known->second.info;
+
   std::unique_ptr<ToolRun> run;
   try {
     run = RunAndLog(FfprobePath, ProbeArgs(path).Words(), true);
@@ -19,7 +31,9 @@ std::optional<MediaInfo> TfrmZunVDT::ProbeFile(const std::string& path) {
     return std::nullopt;  // no ffprobe: the join goes on unchecked, as it always could
   }
   if (run->cancelled() || run->result() < 0 || run->result() == 127) return std::nullopt;
-  return ParseProbe(run->standardOutput(), run->result(), run->errorOutput());
+  MediaInfo info = ParseProbe(run->standardOutput(), run->result(), run->errorOutput());
+  if (exists) probed_[path] = {now.st_size, modified, info};
+  return info;
 }
 
 void TfrmZunVDT::ShowProbeInfo(QListWidgetItem* item, const MediaInfo& info) {

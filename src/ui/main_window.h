@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -263,6 +265,13 @@ class TfrmZunVDT : public QMainWindow {
   QLabel* statusText_ = nullptr;
   ProgressPanel* progress_ = nullptr;
   ToolLog log_;
+  // What ffprobe said of a file, valid while its size and time stamp stay.
+  struct Probed {
+    std::int64_t size;
+    std::int64_t modified;
+    MediaInfo info;
+  };
+  std::map<std::string, Probed> probed_;
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
 };

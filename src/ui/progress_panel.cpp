@@ -49,6 +49,9 @@ ProgressPanel::ProgressPanel(QStatusBar* bar) : QObject(bar) {
     w->hide();
   growthTimer_.setInterval(250);
   connect(&growthTimer_, &QTimer::timeout, this, &ProgressPanel::Update);
+  redrawTimer_.setSingleShot(true);
+  redrawTimer_.setInterval(100);
+  connect(&redrawTimer_, &QTimer::timeout, this, &ProgressPanel::Update);
 }
 
 void ProgressPanel::StartJob(int totalSteps) {
@@ -65,6 +68,7 @@ void ProgressPanel::StartStep(const StepLength& length) {
   ++step_;
   length_ = length;
   parser_ = FfmpegProgress();
+  redrawTimer_.stop();
   shown_ = 0;
   stepClock_.start();
   if (length_.kind == StepLength::Kind::OutputGrowth) growthTimer_.start();
@@ -74,7 +78,7 @@ void ProgressPanel::StartStep(const StepLength& length) {
 
 void ProgressPanel::FeedErrorOutput(const QByteArray& chunk) {
   parser_.Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-  Update();
+  if (!redrawTimer_.isActive()) redrawTimer_.start();
 }
 
 std::optional<double> ProgressPanel::Fraction() const {
@@ -142,6 +146,7 @@ void ProgressPanel::Update() {
 
 void ProgressPanel::Finish(Outcome outcome) {
   growthTimer_.stop();
+  redrawTimer_.stop();
   cancel_->setEnabled(false);
   cancel_->hide();
   switch (outcome) {

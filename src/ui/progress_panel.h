@@ -45,6 +45,7 @@ class ProgressPanel : public QObject {
   QProgressBar* bar_;
   QPushButton* cancel_;
   QTimer growthTimer_;
+  QTimer redrawTimer_;  // ffmpeg reports many times a second; the eye needs far less
   QElapsedTimer stepClock_;
   QElapsedTimer jobClock_;
   FfmpegProgress parser_;

@@ -10,6 +10,7 @@ namespace zun {
 namespace {
 
 constexpr int kNarrowestStretch = 80;
+constexpr int kStretchStep = 10;
 
 void ApplyLook(QWidget* widget, Look look) {
   QFont font = widget->font();
@@ -38,7 +39,9 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x
   // a text that would run into its neighbours rather than cut it or overlap.
   if (const int natural = label->sizeHint().width(); natural > w) {
     QFont font = label->font();
-    font.setStretch(std::max(kNarrowestStretch, 100 * w / natural));
+    // Few distinct widths: every distinct font costs start-up time and memory.
+    const int stretch = 100 * w / natural / kStretchStep * kStretchStep;
+    font.setStretch(std::max(kNarrowestStretch, stretch));
     label->setFont(font);
   }
   const QSize hint = label->sizeHint();
