@@ -81,8 +81,8 @@ bool TfrmZunVDT::ConfirmJoinInputs() {
       "\n\nEvery video needs a picture first and a sound second, and all pictures must have one "
       "size. Remove or replace the videos above, or join anyway?");
   return ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(), text,
-                     QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) ==
-         QMessageBox::Yes;
+                     QMessageBox::Cancel, QMessageBox::Cancel,
+                     QStringLiteral("Join anyway")) == QMessageBox::Open;
 }
 
 }  // namespace zun

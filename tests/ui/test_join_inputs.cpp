@@ -145,7 +145,7 @@ class TestJoinInputs : public QObject {
   void goOnAnywayJoins() {
     auto window = MakeWindow();
     window->AddJoinVideos({Media("a.mp4"), Media("big.mp4")});
-    DialogSeam::QueueButton(QMessageBox::Yes);
+    DialogSeam::QueueButton(QMessageBox::Open);  // "Join anyway"
     DialogSeam::QueueFiles({Media("joined.mp4")});
     window->Button22->click();
     QCOMPARE(JoinWords().value(3), Media("big.mp4"));
