@@ -205,7 +205,7 @@ class FirstPaint : public QObject {
 
 // The program's start-up with its costly parts done one by one beforehand,
 // each timed with the VmRSS it leaves: the first text measured (font set-up),
-// the banner and the icon drawn, then the window (which draws them again),
+// the banner and the icon taken from the pixels the build drew, then the window,
 // its show() and its first frame. Prints "milliseconds VmRSS" per part.
 int RunProgramInParts(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -217,9 +217,9 @@ int RunProgramInParts(int argc, char** argv) {
   };
   QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Zun Video Tools"));
   mark();
-  const QImage banner = zun::DrawBanner();
+  const QImage banner = zun::BuiltInBanner();
   mark();
-  const QIcon icon = zun::AppIcon();
+  const QIcon icon = zun::BuiltInIcon();
   mark();
   zun::StartupValues values;
   values.tempDir = zun::CreateWorkDir(
@@ -321,8 +321,8 @@ int Drive() {
       "startup parts (median of %d): an empty window with one label %.1f ms, VmRSS %.0f "
       "kB\n",
       kDiagnosticRuns, MedianOf(labelled, &Sample::ms), MedianOf(labelled, &Sample::rssKb));
-  const char* names[] = {"first text measured (fonts)",     "banner drawn", "icon drawn",
-                         "window built (draws both again)", "show()",       "first frame"};
+  const char* names[] = {"first text measured (fonts)",     "banner taken", "icon taken",
+                         "window built", "show()",       "first frame"};
   std::printf("  program in-process, one part after the other:");
   for (std::size_t i = 0; i < std::size(names); ++i) {
     std::vector<double> ms;

@@ -286,11 +286,12 @@ QImage DrawAppIcon() {
 QIcon AppIcon() {
   const QImage full = DrawAppIcon();
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128}) {
+  for (int size : kIconSizes) {
     icon.addPixmap(QPixmap::fromImage(
-        full.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        size == full.width()
+            ? full
+            : full.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
   }
-  icon.addPixmap(QPixmap::fromImage(full));
   return icon;
 }
 

@@ -5,7 +5,10 @@
 
 namespace zun {
 
-// The artwork is drawn at run time so the program ships no image files.
+// The artwork is drawn by this code: at build time into the program's
+// resources, and by the tests.
+
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 // The 984 x 90 window banner, opaque (no alpha channel), 24 bits per pixel.
 QImage DrawBanner();
@@ -15,5 +18,9 @@ QImage DrawAppIcon();
 
 // The badge at the usual icon sizes, each drawn from the full-size image.
 QIcon AppIcon();
+
+// The same artwork as the build drew it into the program's resources.
+QImage BuiltInBanner();
+QIcon BuiltInIcon();
 
 }  // namespace zun

@@ -62,7 +62,7 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
       FfprobePath(std::move(values.tools.ffprobe)) {
   setObjectName(QStringLiteral("frmZunVDT"));
   setWindowTitle(QStringLiteral("Zun VDT"));
-  setWindowIcon(AppIcon());
+  setWindowIcon(BuiltInIcon());
   setFont(WindowFont());
   BuildWindow();
 

@@ -53,7 +53,7 @@ void TfrmZunVDT::BuildWindow() {
 
   Image1 = new QLabel(client);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(QPixmap::fromImage(DrawBanner()));
+  Image1->setPixmap(QPixmap::fromImage(BuiltInBanner()));
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1->setGeometry(0, 0, kClientWidth, 90);
 

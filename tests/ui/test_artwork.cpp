@@ -72,6 +72,19 @@ class TestArtwork : public QObject {
     QVERIFY(sizes.contains(QSize(16, 16)));
     QVERIFY(sizes.contains(QSize(256, 256)));
   }
+
+  // The program shows what the build drew: the same pictures, every icon size.
+  void BuiltInArtworkIsTheDrawnArtwork() {
+    const QImage banner = zun::BuiltInBanner();
+    QCOMPARE(banner.size(), QSize(984, 90));
+    QVERIFY(!banner.hasAlphaChannel());
+    const QImage icon = zun::BuiltInIcon().pixmap(256, 256).toImage();
+    QCOMPARE(icon.size(), QSize(256, 256));
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(icon.pixelColor(128, 128).alpha(), 255);
+    for (int size : zun::kIconSizes)
+      QVERIFY(zun::BuiltInIcon().availableSizes().contains(QSize(size, size)));
+  }
 };
 
 QTEST_MAIN(TestArtwork)
