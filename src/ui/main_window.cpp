@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,6 +150,9 @@ void TfrmZunVDT::ConnectHandlers() {
   connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
   connect(qualidade, &QSlider::valueChanged, this, [this] { qualidadeChange(); });
   connect(txtResolution, &QComboBox::currentTextChanged, this, [this] { txtResolutionChange(); });
+  for (QWidget* watched : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(GroupBox1),
+                           abaJoin})
+    watched->installEventFilter(this);
   connect(abas, &QTabWidget::currentChanged, this, [this] { abasChange(); });
   connect(timerLimpaStatus, &QTimer::timeout, this, [this] { timerLimpaStatusTimer(); });
 }
@@ -225,6 +229,16 @@ void TfrmZunVDT::closeEvent(QCloseEvent* event) {
     return;
   }
   StopJobAndClose();
+}
+
+bool TfrmZunVDT::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Image1) Image1Click();
+    if (watched == GroupBox1) GroupBox1Click();
+  } else if (event->type() == QEvent::ContextMenu && watched == abaJoin) {
+    abaJoinContextPopup();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmZunVDT::contextMenuEvent(QContextMenuEvent* event) {

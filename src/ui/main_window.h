@@ -195,6 +195,9 @@ class TfrmZunVDT : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Clicks on the banner and the group's background, and the join page's
+  // context-menu request, reach their handlers; the request then goes on.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
