@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zun {
@@ -72,6 +74,17 @@ bool StdinIsBackgroundTerminal();
 // result or 127, ToolFailedError (with the last lines of the error output)
 // for any other non-zero status. Returns for 0.
 void CheckRunResult(const std::string& program, int result, const std::string& errorOutput);
+
+// How much of a tool's error output is kept: enough for the last lines of any
+// failure; a long run's progress is not.
+inline constexpr std::size_t kErrorOutputLimit = 256 * 1024;
+
+// Passes a tool's error output on to our own, as it came. A standard error
+// that is gone or broken must not stop the run.
+void PassOnErrorOutput(std::string_view bytes);
+
+// Appends to what is kept, keeping only the last kErrorOutputLimit bytes.
+void KeepErrorOutput(std::string& kept, std::string_view bytes);
 
 // The last few meaningful lines of a tool's error output: carriage returns
 // count as line ends, progress lines and blank lines are left out.

@@ -4,43 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
 
 namespace zun {
 
 namespace {
 
-// Enough for the last lines of any failure; a long run's progress is not kept.
-constexpr std::size_t kErrorOutputLimit = 256 * 1024;
-
-// Passes the bytes on as they came. A standard error that is gone or broken
-// must not stop the run, so write failures other than a full pipe end it here.
-void PassOn(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(2, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{2, POLLOUT, 0};
-      poll(&out, 1, -1);
-    } else {
-      return;
-    }
-  }
-}
-
-void Keep(std::string& kept, std::string_view bytes) {
-  kept.append(bytes);
-  if (kept.size() > kErrorOutputLimit) kept.erase(0, kept.size() - kErrorOutputLimit);
-}
-
 void DrainStderr(ChildProcess& child, std::string& kept) {
   std::string chunk;
   child.ReadStderr(chunk);
-  PassOn(chunk);
-  Keep(kept, chunk);
+  PassOnErrorOutput(chunk);
+  KeepErrorOutput(kept, chunk);
 }
 
 }  // namespace

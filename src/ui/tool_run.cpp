@@ -1,7 +1,6 @@
 #include "ui/tool_run.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <QSocketNotifier>
 #include <QThread>
@@ -9,17 +8,6 @@
 namespace zun {
 
 namespace {
-
-void PassOn(const std::string& bytes, std::size_t from) {
-  const char* data = bytes.data() + from;
-  std::size_t left = bytes.size() - from;
-  while (left > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, data, left);
-    if (n <= 0) return;  // nowhere to pass it on to; the copy we keep still counts
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
 
 // The descriptor behind a notifier is closed at end of file and its number may
 // be reused; the notifier must not outlive it.
@@ -87,14 +75,12 @@ void ToolRun::Cancel() {
 
 void ToolRun::DrainStderr() {
   if (!errNotifier_) return;
-  const std::size_t before = errorOutput_.size();
-  const bool open = child_->ReadStderr(errorOutput_);
-  if (errorOutput_.size() > before) {
-    PassOn(errorOutput_, before);
-    emit errorOutputRead(QByteArray(errorOutput_.data() + before,
-                                    static_cast<qsizetype>(errorOutput_.size() - before)));
-    if (errorOutput_.size() > kErrorOutputLimit)
-      errorOutput_.erase(0, errorOutput_.size() - kErrorOutputLimit / 2);
+  std::string chunk;
+  const bool open = child_->ReadStderr(chunk);
+  if (!chunk.empty()) {
+    PassOnErrorOutput(chunk);
+    KeepErrorOutput(errorOutput_, chunk);
+    emit errorOutputRead(QByteArray(chunk.data(), static_cast<qsizetype>(chunk.size())));
   }
   if (!open) Retire(errNotifier_);
 }

@@ -41,7 +41,6 @@ class ToolRun : public QObject {
   qint64 pid() const { return child_->pid(); }
 
   static constexpr int kGraceMs = 3000;
-  static constexpr std::size_t kErrorOutputLimit = 256 * 1024;
 
  signals:
   void errorOutputRead(const QByteArray& chunk);
