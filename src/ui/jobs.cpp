@@ -66,17 +66,19 @@ void TfrmZunVDT::RunTool(const std::string& program, const ArgString& args) {
   CheckRunResult(program, run->result(), run->errorOutput());
 }
 
+void TfrmZunVDT::SetStartButtonsEnabled(bool enabled) {
+  for (QPushButton* start : {btWatermarka, Button22, Button3}) start->setEnabled(enabled);
+}
+
 TfrmZunVDT::Busy::Busy(TfrmZunVDT* window) : window_(window) {
   window_->jobRunning_ = true;
   window_->cancelRequested_ = false;
-  for (QPushButton* start : {window_->btWatermarka, window_->Button22, window_->Button3})
-    start->setEnabled(false);
+  window_->SetStartButtonsEnabled(false);
 }
 
 TfrmZunVDT::Busy::~Busy() {
   window_->jobRunning_ = false;
-  for (QPushButton* start : {window_->btWatermarka, window_->Button22, window_->Button3})
-    start->setEnabled(true);
+  window_->SetStartButtonsEnabled(true);
   if (window_->closeAfterJob_) QTimer::singleShot(0, window_, &QWidget::close);
 }
 

@@ -36,12 +36,15 @@ std::optional<MediaInfo> TfrmZunVDT::ProbeFile(const std::string& path) {
   return info;
 }
 
-void TfrmZunVDT::ShowProbeInfo(QListWidgetItem* item, const MediaInfo& info) {
+std::optional<MediaInfo> TfrmZunVDT::ProbeItem(QListWidgetItem* item) {
+  const auto info = ProbeFile(ToPath(item->text()));
+  if (!info) return info;
   QStringList parts;
-  if (info.duration) parts << FormatDuration(static_cast<qint64>(*info.duration + 0.5));
-  if (info.width > 0) parts << QStringLiteral("%1x%2").arg(info.width).arg(info.height);
-  if (!info.readable) parts << QStringLiteral("not a video");
+  if (info->duration) parts << FormatDuration(static_cast<qint64>(*info->duration + 0.5));
+  if (info->width > 0) parts << QStringLiteral("%1x%2").arg(info->width).arg(info->height);
+  if (!info->readable) parts << QStringLiteral("not a video");
   item->setData(JoinList::kInfoRole, parts.join(QStringLiteral("  ")));
+  return info;
 }
 
 void TfrmZunVDT::AddJoinVideos(const QStringList& paths) {
@@ -49,12 +52,8 @@ void TfrmZunVDT::AddJoinVideos(const QStringList& paths) {
   joinVideosList->addItems(paths);
   if (jobRunning_) return;  // they are probed when the next join starts
   const Busy busy(this);
-  for (int i = first; i < joinVideosList->count() && !cancelRequested_; ++i) {
-    QListWidgetItem* item = joinVideosList->item(i);
-    const auto info = ProbeFile(ToPath(item->text()));
-    if (!info) return;
-    ShowProbeInfo(item, *info);
-  }
+  for (int i = first; i < joinVideosList->count() && !cancelRequested_; ++i)
+    if (!ProbeItem(joinVideosList->item(i))) return;
 }
 
 bool TfrmZunVDT::ConfirmJoinInputs() {
@@ -64,10 +63,9 @@ bool TfrmZunVDT::ConfirmJoinInputs() {
     const Busy busy(this);
     for (int i = 0; i < joinVideosList->count(); ++i) {
       QListWidgetItem* item = joinVideosList->item(i);
-      const auto info = ProbeFile(ToPath(item->text()));
+      const auto info = ProbeItem(item);
       if (cancelRequested_) return false;
       if (!info) return true;
-      ShowProbeInfo(item, *info);
       paths.push_back(ToPath(item->text()));
       infos.push_back(*info);
     }

@@ -231,7 +231,8 @@ class TfrmZunVDT : public QMainWindow {
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
   std::optional<MediaInfo> ProbeFile(const std::string& path);
-  void ShowProbeInfo(QListWidgetItem* item, const MediaInfo& info);
+  // Probes a listed video and shows its duration and size in the list.
+  std::optional<MediaInfo> ProbeItem(QListWidgetItem* item);
   std::vector<std::string> JoinListPaths() const;
   bool RefuseOverwrite(const std::vector<std::string>& inputs, const std::string& output);
   CommonOptions CommonSnapshot() const;
@@ -254,6 +255,7 @@ class TfrmZunVDT : public QMainWindow {
    private:
     TfrmZunVDT* window_;
   };
+  void SetStartButtonsEnabled(bool enabled);
   // Runs a tool to its end and logs it; throws ToolStartError when it cannot start.
   std::unique_ptr<ToolRun> RunAndLog(const std::string& program,
                                      const std::vector<std::string>& words, bool captureStdout);

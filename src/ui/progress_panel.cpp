@@ -156,12 +156,13 @@ void ProgressPanel::Finish(Outcome outcome) {
       text_->setText(QStringLiteral("Finished in %1").arg(FormatDuration(jobClock_.elapsed() / 1000)));
       break;
     case Outcome::Failed:
-      if (bar_->maximum() == 0) bar_->setRange(0, kScale);
-      text_->setText(QStringLiteral("Failed at step %1 of %2").arg(step_).arg(total_));
-      break;
     case Outcome::Cancelled:
-      if (bar_->maximum() == 0) bar_->setRange(0, kScale);
-      text_->setText(QStringLiteral("Cancelled at step %1 of %2").arg(step_).arg(total_));
+      if (bar_->maximum() == 0) bar_->setRange(0, kScale);  // a busy bar stops moving
+      text_->setText(QStringLiteral("%1 at step %2 of %3")
+                         .arg(outcome == Outcome::Failed ? QStringLiteral("Failed")
+                                                         : QStringLiteral("Cancelled"))
+                         .arg(step_)
+                         .arg(total_));
       break;
   }
 }
