@@ -7,8 +7,6 @@
 
 namespace zun {
 
-inline constexpr const char* kImageFilter = "PNG images (*.png)|*.png|All files (*)|*";
-
 // /dir/name.ext -> /dir/name_watermark.mp4
 std::string WatermarkDestinationFor(const std::string& source);
 
