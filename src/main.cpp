@@ -17,8 +17,9 @@ int main(int argc, char* argv[]) {
 
   // The work directory and the tools' paths are fixed before any window exists.
   zun::StartupValues values;
-  values.tempDir =
-      zun::CreateWorkDir(zun::WorkDirPath(zun::SystemTempDir(), zun::TimeStamp(std::time(nullptr))));
+  // A temporary directory that others can rename entries in is passed over.
+  values.tempDir = zun::CreateWorkDir(zun::WorkDirPath(zun::SafeTempBase(zun::SystemTempDir()),
+                                                       zun::TimeStamp(std::time(nullptr))));
 
   int status = 0;
   {

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
 #include <string_view>
 
+#include "tools/error_lines.h"
 #include "tools/tool_errors.h"
 
 extern char** environ;
@@ -97,17 +97,7 @@ bool ReadAvailable(int& fd, std::string& into) {
   }
 }
 
-bool IsProgressLine(std::string_view line) {
-  std::size_t start = line.find_first_not_of(" \t");
-  std::string_view rest = line.substr(start == std::string_view::npos ? line.size() : start);
-  if (rest.starts_with("frame=") || rest.starts_with("size=")) return true;
-  return line.find("time=") != std::string_view::npos &&
-         line.find("speed=") != std::string_view::npos;
-}
 
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t\v\f") == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -126,7 +116,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
   SpawnSetup setup;
   auto* actions = setup.actions();
-  if (options.nullStdin) posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
+  // The tool runs in a process group of its own (so that a cancel reaches
+  // everything it started), which is never the terminal's foreground group:
+  // reading the terminal would stop it, so it reads /dev/null there.
+  if (options.nullStdin || isatty(STDIN_FILENO))
+    posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
   if (options.captureStdout) posix_spawn_file_actions_adddup2(actions, out.write, 1);
   posix_spawn_file_actions_adddup2(actions, err.write, 2);
 
@@ -139,7 +133,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigmask(setup.attr(), &none);
   posix_spawnattr_setsigdefault(setup.attr(), &defaults);
-  posix_spawnattr_setflags(setup.attr(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(setup.attr(), 0);
+  posix_spawnattr_setflags(setup.attr(),
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   pid_t pid = -1;
   int error = posix_spawn(&pid, program_.c_str(), actions, setup.attr(), argv.data(), environ);
@@ -153,7 +149,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   if (!result_) {
-    kill(pid_, SIGKILL);
+    Signal(SIGKILL);
     Wait();
   }
   for (int fd : {errFd_, outFd_, exitFd_})
@@ -185,7 +181,9 @@ int ChildProcess::Wait() {
 }
 
 void ChildProcess::Signal(int sig) {
-  if (!result_) kill(pid_, sig);
+  if (result_) return;
+  // The whole group: a tool's own helpers must not outlive a cancel.
+  if (kill(-pid_, sig) != 0) kill(pid_, sig);
 }
 
 int DecodeWaitStatus(int status) {
@@ -218,29 +216,13 @@ void KeepErrorOutput(std::string& kept, std::string_view bytes) {
 bool StdinIsBackgroundTerminal() { return isatty(0) && tcgetpgrp(0) != getpgrp(); }
 
 void CheckRunResult(const std::string& program, int result, const std::string& errorOutput) {
-  if (result == 0) return;
+  if (result == 0) {
+    if (!ReportsWriteError(errorOutput)) return;
+    throw ToolFailedError(program, 0, ErrorLines(errorOutput),
+                          "could not write its output and stopped");
+  }
   if (result < 0 || result == 127) throw ToolStartError(program, result);
-  throw ToolFailedError(program, result, LastLines(errorOutput));
-}
-
-std::string LastLines(const std::string& errorOutput, int count) {
-  if (count <= 0) return {};
-  std::deque<std::string_view> kept;
-  std::string_view rest = errorOutput;
-  while (!rest.empty()) {
-    std::size_t end = rest.find_first_of("\r\n");
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (IsBlank(line) || IsProgressLine(line)) continue;
-    kept.push_back(line);
-    if (kept.size() > static_cast<std::size_t>(count)) kept.pop_front();
-  }
-  std::string out;
-  for (std::string_view line : kept) {
-    if (!out.empty()) out += '\n';
-    out += line;
-  }
-  return out;
+  throw ToolFailedError(program, result, ErrorLines(errorOutput));
 }
 
 }  // namespace zun

@@ -71,8 +71,9 @@ int DecodeWaitStatus(int status);
 bool StdinIsBackgroundTerminal();
 
 // Raises the error a run result stands for: ToolStartError for a negative
-// result or 127, ToolFailedError (with the last lines of the error output)
-// for any other non-zero status. Returns for 0.
+// result or 127, ToolFailedError (with the lines of the error output that
+// tell why) for any other non-zero status, and also for 0 when the output
+// reports a write error (sox and ffmpeg exit 0 on a full disk). Returns else.
 void CheckRunResult(const std::string& program, int result, const std::string& errorOutput);
 
 // How much of a tool's error output is kept: enough for the last lines of any
@@ -85,9 +86,5 @@ void PassOnErrorOutput(std::string_view bytes);
 
 // Appends to what is kept, keeping only the last kErrorOutputLimit bytes.
 void KeepErrorOutput(std::string& kept, std::string_view bytes);
-
-// The last few meaningful lines of a tool's error output: carriage returns
-// count as line ends, progress lines and blank lines are left out.
-std::string LastLines(const std::string& errorOutput, int count = 8);
 
 }  // namespace zun

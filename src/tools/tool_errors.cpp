@@ -7,11 +7,15 @@ ToolStartError::ToolStartError(std::string program, int code)
       program_(std::move(program)),
       code_(code) {}
 
-ToolFailedError::ToolFailedError(std::string program, int status, std::string lastLines)
-    : std::runtime_error("\"" + program + "\" failed with exit status " + std::to_string(status)),
+ToolFailedError::ToolFailedError(std::string program, int status, std::string lastLines,
+                                 std::string reason)
+    : std::runtime_error("\"" + program + "\" " +
+                         (reason.empty() ? "failed with exit status " + std::to_string(status)
+                                         : reason)),
       program_(std::move(program)),
       status_(status),
-      lastLines_(std::move(lastLines)) {}
+      lastLines_(std::move(lastLines)),
+      reason_(std::move(reason)) {}
 
 ToolCancelled::ToolCancelled(std::string program)
     : std::runtime_error("\"" + program + "\" was cancelled"), program_(std::move(program)) {}

@@ -21,12 +21,19 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// A directory that someone else owns or can write to could be emptied,
-// filled or swapped under us, so we use it only when it is a private one.
-bool IsPrivateDirOfOurs(const std::string& path) {
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+// A directory of ours that nobody else can enter: made when missing.
+bool EnsurePrivateDir(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    return false;
+  if ((st.st_mode & 077) != 0) chmod(path.c_str(), 0700);
+  return true;
 }
 
 // The creation mode is reduced by the umask; the work directory is private
@@ -84,15 +91,58 @@ std::string WorkDirPath(const std::string& systemTemp, const std::string& stamp)
   return systemTemp + "/" + kWorkDirPrefix + stamp + "/";
 }
 
+bool IsSafeTempDir(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != geteuid() && st.st_uid != 0) return false;
+  return (st.st_mode & 022) == 0 || (st.st_mode & S_ISVTX) != 0;
+}
+
+std::string SafeTempBase(const std::string& systemTemp, const EnvLookup& getenv) {
+  if (IsSafeTempDir(systemTemp)) return systemTemp;
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
+    struct stat st;
+    if (lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        (st.st_mode & 077) == 0)
+      return WithSlash(runtime);
+  }
+  std::string cache;
+  if (const char* xdg = getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/') {
+    cache = xdg;
+  } else if (const char* home = getenv("HOME"); home != nullptr && *home == '/') {
+    cache = WithSlash(home) + ".cache";
+    mkdir(cache.c_str(), 0700);
+  }
+  if (!cache.empty() && IsSafeTempDir(cache)) {
+    const std::string ours = WithSlash(cache) + "zun-video-tools";
+    if (EnsurePrivateDir(ours)) return ours + "/";
+  }
+  return systemTemp;
+}
+
+std::string SafeTempBase(const std::string& systemTemp) {
+  return SafeTempBase(systemTemp,
+                      [](const char* name) -> const char* { return std::getenv(name); });
+}
+
 std::string CreateWorkDir(const std::string& path) {
   if (mkdir(path.c_str(), 0700) == 0) {
     MakePrivate(path);
     return path;
   }
   if (errno != EEXIST) return path;
-  // Two copies started in the same second meet here, and both may use it.
-  if (IsPrivateDirOfOurs(WithoutTrailingSlashes(path))) return path;
+  // Another copy started in the same second, or something planted there:
+  // each running copy has its own work files.
   return CreateFreshBeside(path);
+}
+
+std::optional<WorkDirIdentity> PrivateWorkDirIdentity(const std::string& path) {
+  struct stat st;
+  if (lstat(WithoutTrailingSlashes(path).c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0777) != 0700)
+    return std::nullopt;
+  return WorkDirIdentity{static_cast<unsigned long long>(st.st_dev),
+                         static_cast<unsigned long long>(st.st_ino)};
 }
 
 void RemoveWorkDirIfEmpty(const std::string& path) { rmdir(path.c_str()); }

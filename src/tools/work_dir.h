@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zun {
@@ -19,11 +20,35 @@ std::string TimeStamp(std::time_t when);
 // systemTemp + "/" + "ZunVideoTools_" + stamp + "/" (the double slash is kept).
 std::string WorkDirPath(const std::string& systemTemp, const std::string& stamp);
 
+// True when nobody but us (or root) can rename or replace what we put in the
+// directory: it is owned by us or root, and only its owner can write to it
+// unless it has the sticky bit.
+bool IsSafeTempDir(const std::string& dir);
+
+// Where the work directory goes: `systemTemp` when it is safe; otherwise
+// $XDG_RUNTIME_DIR when it is ours and private, else a private folder under
+// the user's cache directory (created). Ends with "/"; `systemTemp` itself
+// when none of them can be had.
+std::string SafeTempBase(const std::string& systemTemp, const EnvLookup& getenv);
+std::string SafeTempBase(const std::string& systemTemp);
+
 // Creates the work directory privately (mode 0700) and returns the path to use.
-// An existing directory is used only when it is a real directory of ours that
-// nobody else can write; otherwise a fresh private one with the same prefix is
-// made beside it. When nothing can be created, `path` is returned unchanged.
+// When `path` exists already (another copy started in the same second, or
+// something planted there), a fresh private one with the same prefix is made
+// beside it. When nothing can be created, `path` is returned unchanged.
 std::string CreateWorkDir(const std::string& path);
+
+// What makes the work directory the one made at start: a swapped or
+// recreated directory has another inode.
+struct WorkDirIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const WorkDirIdentity&) const = default;
+};
+
+// The identity of `path` when it is a real directory (not a symbolic link),
+// ours, with mode 0700; nothing otherwise.
+std::optional<WorkDirIdentity> PrivateWorkDirIdentity(const std::string& path);
 
 // Removes the directory only when it is empty; failures are ignored.
 void RemoveWorkDirIfEmpty(const std::string& path);

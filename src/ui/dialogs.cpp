@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QQueue>
 
@@ -67,6 +69,24 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
   box.setDefaultButton(defaultButton);
   const int result = box.exec();
   return static_cast<QMessageBox::StandardButton>(result);
+}
+
+bool CloseOpenDialogs() {
+  bool closed = false;
+  QWidget* previous = nullptr;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog || !dialog->isVisible() || modal == previous) break;
+    previous = modal;
+    if (auto* box = qobject_cast<QMessageBox*>(dialog); box && box->escapeButton()) {
+      box->escapeButton()->click();
+    } else {
+      dialog->reject();
+    }
+    dialog->hide();
+    closed = true;
+  }
+  return closed;
 }
 
 }  // namespace zun

@@ -46,4 +46,8 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,
                                         QMessageBox::StandardButton defaultButton,
                                         const QString& openText = {});
 
+// Answers every open modal dialog with its safe choice (a file dialog is
+// cancelled, a message box gets its Escape answer); true when one was open.
+bool CloseOpenDialogs();
+
 }  // namespace zun

@@ -3,7 +3,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 
-#include "ui/join_list.h"
+#include "ui/path_field.h"
 
 namespace zun {
 
@@ -11,7 +11,7 @@ namespace {
 
 class FileDropFilter : public QObject {
  public:
-  FileDropFilter(QLineEdit* field, std::function<void(const QString&)> onDrop)
+  FileDropFilter(QLineEdit* field, std::function<void(const std::string&)> onDrop)
       : QObject(field), onDrop_(std::move(onDrop)) {}
 
  protected:
@@ -20,16 +20,16 @@ class FileDropFilter : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (DroppedFiles(drag->mimeData()).isEmpty()) break;
+        if (DroppedPaths(drag->mimeData()).empty()) break;
         drag->acceptProposedAction();
         return true;
       }
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList files = DroppedFiles(drop->mimeData());
-        if (files.isEmpty()) break;
+        const std::vector<std::string> files = DroppedPaths(drop->mimeData());
+        if (files.empty()) break;
         drop->acceptProposedAction();
-        onDrop_(files.first());
+        onDrop_(files.front());
         return true;
       }
       default:
@@ -39,12 +39,12 @@ class FileDropFilter : public QObject {
   }
 
  private:
-  std::function<void(const QString&)> onDrop_;
+  std::function<void(const std::string&)> onDrop_;
 };
 
 }  // namespace
 
-void AcceptFileDrops(QLineEdit* field, std::function<void(const QString&)> onDrop) {
+void AcceptFileDrops(QLineEdit* field, std::function<void(const std::string&)> onDrop) {
   field->setAcceptDrops(true);
   field->installEventFilter(new FileDropFilter(field, std::move(onDrop)));
 }

@@ -4,6 +4,7 @@
 #include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/path_field.h"
 #include "ui/paths.h"
 #include "ui/texts.h"
 
@@ -28,7 +29,7 @@ void TfrmZunVDT::ativarExperimentalClick() {
 
 void TfrmZunVDT::MenuItem1Click() {
   // Handed over exactly as formed, double slash and all.
-  OpenOnDesktop(QUrl::fromLocalFile(FromPath(TempDir)));
+  OpenOnDesktop(UrlFromPath(TempDir));
 }
 
 }  // namespace zun

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <filesystem>
+#include <algorithm>
+#include <cstring>
+#include <system_error>
 
 #include "ops/file_names.h"
 #include "ui/dialogs.h"
@@ -82,7 +84,8 @@ TfrmZunVDT::Busy::~Busy() {
   if (window_->closeAfterJob_) QTimer::singleShot(0, window_, &QWidget::close);
 }
 
-void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan) {
+void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan,
+                          const std::function<void(const Step&)>& afterStep) {
   const std::size_t count = plan().size();
   for (std::size_t i = 0; i < count; ++i) {
     const Step announced = plan()[i];
@@ -93,11 +96,36 @@ void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan) {
     // Values typed while the status changed count for this step.
     const Step step = plan()[i];
     for (const auto& output : step.outputs) {
-      std::error_code error;
-      if (!std::filesystem::exists(output, error)) createdOutputs_.push_back(output);
+      const bool workFile = std::find(jobWorkFiles_.begin(), jobWorkFiles_.end(), output) !=
+                            jobWorkFiles_.end();
+      if (workFile) continue;
+      try {
+        files_.BeforeWrite(output);
+      } catch (const std::system_error& error) {
+        throw ResultError(QStringLiteral("\"%1\" cannot be replaced: %2.")
+                              .arg(FromPath(output), QString::fromLocal8Bit(
+                                                         std::strerror(error.code().value())))
+                              .toStdString());
+      }
     }
     RunTool(step.program, step.args);
+    if (afterStep) afterStep(step);
   }
+}
+
+void TfrmZunVDT::EndJobBadly(bool cancelled, const std::function<void()>& cleanUp) {
+  // Only what this run wrote goes; a file that was there before comes back.
+  files_.RollBack();
+  cancelRequested_ = cancelled;
+  if (cleanUp) cleanUp();
+  jobWorkFiles_.clear();
+}
+
+void TfrmZunVDT::ShowFailure(const QString& text) {
+  const auto answer =
+      ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(), text,
+                  QMessageBox::Ok, QMessageBox::Ok, QStringLiteral("Show tool log"));
+  if (answer == QMessageBox::Open) ShowToolLog();
 }
 
 void TfrmZunVDT::RunJob(const QString& name, int totalSteps, const std::function<void()>& job,
@@ -107,40 +135,46 @@ void TfrmZunVDT::RunJob(const QString& name, int totalSteps, const std::function
     return;
   }
   const Busy busy(this);
-  createdOutputs_.clear();
   progress_->StartJob(totalSteps);
+  const auto failed = [&] {
+    SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": failed."));
+    progress_->Finish(ProgressPanel::Outcome::Failed);
+    TellJobEnded(name, QStringLiteral("failed at \"%1\".").arg(StepName(currentStep_)));
+  };
 
   try {
     job();
+    files_.Commit();
+    jobWorkFiles_.clear();
     progress_->Finish(ProgressPanel::Outcome::Finished);
     TellJobEnded(name, QStringLiteral("finished."));
   } catch (const ToolCancelled&) {
-    // Only what this run created goes; a file that was there before stays.
-    for (const auto& output : createdOutputs_) {
-      std::error_code ignored;
-      std::filesystem::remove(output, ignored);
-    }
-    if (cleanUp) cleanUp();
+    EndJobBadly(true, cleanUp);
     SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": cancelled."));
     progress_->Finish(ProgressPanel::Outcome::Cancelled);
     TellJobEnded(name, QStringLiteral("was cancelled."));
   } catch (const ToolFailedError& error) {
-    SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": failed."));
-    progress_->Finish(ProgressPanel::Outcome::Failed);
-    TellJobEnded(name, QStringLiteral("failed at \"%1\".").arg(StepName(currentStep_)));
-    QString text = QStringLiteral("The step \"%1\" failed: %2 ended with exit status %3.")
-                       .arg(StepName(currentStep_), FromPath(error.program()))
-                       .arg(error.status());
+    EndJobBadly(false, cleanUp);
+    failed();
+    const QString program = FromPath(error.program());
+    QString text =
+        error.reason().empty()
+            ? QStringLiteral("The step \"%1\" failed: %2 ended with exit status %3.")
+                  .arg(StepName(currentStep_), program)
+                  .arg(error.status())
+            : QStringLiteral("The step \"%1\" failed: %2 %3.")
+                  .arg(StepName(currentStep_), program, QString::fromStdString(error.reason()));
     if (!error.lastLines().empty())
-      text += QStringLiteral("\n\nIts last messages:\n") + QString::fromUtf8(error.lastLines());
-    const auto answer = ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                                    text, QMessageBox::Ok, QMessageBox::Ok,
-                                    QStringLiteral("Show tool log"));
-    if (answer == QMessageBox::Open) ShowToolLog();
+      text += QStringLiteral("\n\nWhat it said:\n") + QString::fromUtf8(error.lastLines());
+    ShowFailure(text);
+  } catch (const ResultError& error) {
+    EndJobBadly(false, cleanUp);
+    failed();
+    ShowFailure(QStringLiteral("The step \"%1\" failed: %2")
+                    .arg(StepName(currentStep_), QString::fromUtf8(error.what())));
   } catch (const ToolStartError&) {
-    SetStatusDirectly(StepName(currentStep_) + QStringLiteral(": failed."));
-    progress_->Finish(ProgressPanel::Outcome::Failed);
-    TellJobEnded(name, QStringLiteral("failed at \"%1\".").arg(StepName(currentStep_)));
+    EndJobBadly(false, cleanUp);
+    failed();
     throw;
   }
 }
@@ -155,21 +189,6 @@ void TfrmZunVDT::TellJobEnded(const QString& name, const QString& how) {
 void TfrmZunVDT::SetStatusDirectly(const QString& text) {
   timerLimpaStatus->stop();
   statusText_->setText(text);
-}
-
-bool TfrmZunVDT::RefuseOverwrite(const std::vector<std::string>& inputs,
-                                 const std::string& output) {
-  for (const auto& input : inputs) {
-    if (!SameFile(input, output)) continue;
-    ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(),
-                QStringLiteral("The destination \"%1\" is the same file as the input \"%2\".\n\n"
-                               "Writing the result there would destroy the input. Please choose "
-                               "another destination.")
-                    .arg(FromPath(output), FromPath(input)),
-                QMessageBox::Ok, QMessageBox::Ok);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace zun

@@ -25,6 +25,7 @@
 #include "ui/drop_target.h"
 #include "ui/join_list.h"
 #include "ui/log_window.h"
+#include "ui/path_field.h"
 #include "ui/progress_panel.h"
 #include "ui/texts.h"
 #include "ui/tool_run.h"
@@ -88,6 +89,7 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
     if (jobRunning_) RequestCancel();
   });
 
+  workDirId_ = PrivateWorkDirIdentity(TempDir);
   ConnectHandlers();
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -142,10 +144,10 @@ void TfrmZunVDT::ConnectHandlers() {
   connect(ativarExperimental, &QAction::triggered, this, [this] { Guarded([this] { ativarExperimentalClick(); }); });
   connect(joinVideosList, &JoinList::filesDropped, this,
           [this](const QStringList& files) { Guarded([&] { AddJoinVideos(files); }); });
-  AcceptFileDrops(watVideo, [this](const QString& file) { ChooseWatermarkSource(file); });
-  AcceptFileDrops(videoSrc, [this](const QString& file) { ChooseNoiseSource(file); });
+  AcceptFileDrops(watVideo, [this](const std::string& file) { ChooseWatermarkSource(file); });
+  AcceptFileDrops(videoSrc, [this](const std::string& file) { ChooseNoiseSource(file); });
   for (QLineEdit* field : {watVideoSalvar, watWatermark, videoDest, joinAddWatermark})
-    AcceptFileDrops(field, [field](const QString& file) { field->setText(file); });
+    AcceptFileDrops(field, [field](const std::string& file) { SetPathField(field, file); });
   connect(toolLogAction, &QAction::triggered, this, [this] { ShowToolLog(); });
   connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
   connect(qualidade, &QSlider::valueChanged, this, [this] { qualidadeChange(); });
@@ -180,13 +182,21 @@ void TfrmZunVDT::ShowErrorDialog(const std::exception& error) {
                                       "Press Cancel to kill the program.");
   const auto answer = ShowMessage(this, QMessageBox::Critical, QApplication::applicationName(),
                                   text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-  if (answer == QMessageBox::Cancel) {
+  // A quit signal closes the box too; that asks for a clean end, not a kill.
+  if (answer == QMessageBox::Cancel && !quitting_) {
     FormDestroy();
     ::_exit(1);
   }
 }
 
 void TfrmZunVDT::CloseWithoutAsking() {
+  quitting_ = true;
+  // Each open dialog of ours takes its safe answer (No, Cancel); the code
+  // that opened it then goes on, and the window closes once it has returned.
+  if (CloseOpenDialogs()) {
+    QTimer::singleShot(0, this, [this] { CloseWithoutAsking(); });
+    return;
+  }
   if (!jobRunning_) {
     close();
     return;

@@ -6,15 +6,19 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ops/join_videos.h"
 #include "ops/media_probe.h"
 #include "ops/noise_removal.h"
 #include "ops/step.h"
 #include "tools/encoding.h"
+#include "tools/job_files.h"
 #include "tools/tool_log.h"
 #include "tools/tool_runner.h"
+#include "tools/work_dir.h"
 #include "ui/join_list.h"
 
 class QAction;
@@ -60,8 +64,9 @@ class TfrmZunVDT : public QMainWindow {
   explicit TfrmZunVDT(StartupValues values, QWidget* parent = nullptr);
   ~TfrmZunVDT() override;
 
-  // Process-wide values, fixed at start-up.
-  const std::string TempDir;
+  // Process-wide values, fixed at start-up; the work directory is made anew
+  // only when something else has removed or swapped it.
+  std::string TempDir;
   const std::string FfmpegPath;
   const std::string SoxPath;
   const std::string FfprobePath;
@@ -222,11 +227,13 @@ class TfrmZunVDT : public QMainWindow {
               const std::function<void()>& cleanUp = {});
   void TellJobEnded(const QString& name, const QString& how);
   void SetStatusDirectly(const QString& text);
-  void RunSteps(const std::function<std::vector<Step>()>& plan);
+  // `afterStep` looks at what a step made before the next one uses it.
+  void RunSteps(const std::function<std::vector<Step>()>& plan,
+                const std::function<void(const Step&)>& afterStep = {});
   bool ChooseImage(QLineEdit* field);
   // What "Open file..." does once a file is chosen, also for a dropped file.
-  void ChooseNoiseSource(const QString& path);
-  void ChooseWatermarkSource(const QString& path);
+  void ChooseNoiseSource(const std::string& path);
+  void ChooseWatermarkSource(const std::string& path);
   // Probes the listed videos; false when the user chose not to join them.
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
@@ -234,7 +241,30 @@ class TfrmZunVDT : public QMainWindow {
   // Probes a listed video and shows its duration and size in the list.
   std::optional<MediaInfo> ProbeItem(QListWidgetItem* item);
   std::vector<std::string> JoinListPaths() const;
-  bool RefuseOverwrite(const std::vector<std::string>& inputs, const std::string& output);
+  // Refuses (with a message naming the file) a job that would write over or
+  // delete one of the files it reads; true when refused.
+  bool RefuseOverwrite(const std::vector<std::string>& inputs,
+                       const std::vector<std::string>& touched);
+  // Asks before a job writes over a destination that exists and was not
+  // confirmed in the save dialog for this very path; false: run nothing.
+  bool ConfirmReplace(const std::string& destination);
+  // A save dialog's answer: an existing file chosen there was confirmed.
+  void RememberConfirmed(const std::string& path);
+  // Makes sure the work directory is still the one made for this run (ours,
+  // private, not swapped); makes a fresh one and says so otherwise.
+  void EnsureWorkDir();
+  // How long a media file lasts: the WAV header, else ffprobe; nothing when
+  // neither can tell.
+  std::optional<double> MediaSeconds(const std::string& path);
+  // Throws ResultError unless `path` exists, is not empty and lasts about
+  // `expected` seconds (when known); `expectedWhat` names what it should match.
+  void VerifyResult(const std::string& path, std::optional<double> expected,
+                    const QString& expectedWhat);
+  // Says so, with how many fit, when the join's command line would be too
+  // long for the system; false: run nothing.
+  bool FitsCommandLine(const JoinInput& input);
+  void EndJobBadly(bool cancelled, const std::function<void()>& cleanUp);
+  void ShowFailure(const QString& text);
   CommonOptions CommonSnapshot() const;
   void OpenAddress(const char* path);
 
@@ -264,7 +294,14 @@ class TfrmZunVDT : public QMainWindow {
   bool closeAfterJob_ = false;
   bool cancelRequested_ = false;
   bool chaining_ = false;
-  std::vector<std::string> createdOutputs_;
+  bool quitting_ = false;  // a quit signal came: dialogs take their safe answer
+  // What the running job wrote, for its ending.
+  JobFiles files_;
+  // The running job's work files: not the user's, so kept or deleted as the
+  // job's settings say rather than rolled back.
+  std::vector<std::string> jobWorkFiles_;
+  std::set<std::string> confirmedReplace_;
+  std::optional<WorkDirIdentity> workDirId_;
   int handlerDepth_ = 0;
   ToolRun* currentRun_ = nullptr;
   QLabel* statusText_ = nullptr;

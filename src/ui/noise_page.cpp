@@ -5,22 +5,24 @@
 #include <filesystem>
 
 #include "ops/file_names.h"
+#include "ops/media_length.h"
 #include "ops/noise_removal.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/path_field.h"
 #include "ui/paths.h"
 
 namespace zun {
 
 void TfrmZunVDT::Button1Click() {
   QStringList files;
-  if (ExecFileDialog(janOpen(), &files)) ChooseNoiseSource(files.first());
+  if (ExecFileDialog(janOpen(), &files)) ChooseNoiseSource(ToPath(files.first()));
 }
 
-void TfrmZunVDT::ChooseNoiseSource(const QString& path) {
-  videoSrc->setText(path);
-  const std::string destination = NoiseDestinationFor(ToPath(videoSrc->text()));
-  videoDest->setText(FromPath(destination));
+void TfrmZunVDT::ChooseNoiseSource(const std::string& path) {
+  SetPathField(videoSrc, path);
+  const std::string destination = NoiseDestinationFor(PathOf(videoSrc));
+  SetPathField(videoDest, destination);
   janSave()->selectFile(videoDest->text());
   janSave()->setDefaultSuffix(FromPath(ExtensionOf(destination)));
   const bool audio = IsAudioFile();
@@ -30,10 +32,12 @@ void TfrmZunVDT::ChooseNoiseSource(const QString& path) {
 
 void TfrmZunVDT::Button2Click() {
   QStringList files;
-  if (ExecFileDialog(janSave(), &files)) videoDest->setText(files.first());
+  if (!ExecFileDialog(janSave(), &files)) return;
+  videoDest->setText(files.first());
+  RememberConfirmed(ToPath(files.first()));
 }
 
-bool TfrmZunVDT::IsAudioFile() const { return zun::IsAudioFile(ToPath(videoSrc->text())); }
+bool TfrmZunVDT::IsAudioFile() const { return zun::IsAudioFile(PathOf(videoSrc)); }
 
 void TfrmZunVDT::Button3Click() {
   if (videoSrc->text().isEmpty()) return;
@@ -43,13 +47,23 @@ void TfrmZunVDT::Button3Click() {
 
 void TfrmZunVDT::RemoveNoise() {
   const bool audio = noiseEhAudio->isChecked();
-  if (RefuseOverwrite({ToPath(videoSrc->text())}, ToPath(videoDest->text()))) return;
+  EnsureWorkDir();
+  const std::string source = PathOf(videoSrc);
+  const std::string destination = PathOf(videoDest);
+  // The job deletes the previous run's work files and writes its own.
+  const NoiseWorkFiles next = NoiseWorkPaths(TempDir, ExtensionOf(source));
+  std::vector<std::string> touched = next.All();
+  for (const std::string& old : {TmpVideo, TmpSound, TmpSoundClean, TmpNoise, TmpNoiseProfile})
+    if (!old.empty()) touched.push_back(old);
+  touched.insert(touched.begin(), destination);
+  if (RefuseOverwrite({source}, touched)) return;
+  if (!ConfirmReplace(destination)) return;
   RunJob(
       QStringLiteral("Noise removal"), audio ? 3 : 6,
-      [this, audio] {
+      [this, audio, source, destination] {
         DeleteTempFiles();
-        SourceFile = ToPath(videoSrc->text());
-        DestFile = ToPath(videoDest->text());
+        SourceFile = source;
+        DestFile = destination;
         SourceExt = ExtensionOf(SourceFile);
         const NoiseWorkFiles work = NoiseWorkPaths(TempDir, SourceExt);
         TmpVideo = work.video;
@@ -57,26 +71,52 @@ void TfrmZunVDT::RemoveNoise() {
         TmpSoundClean = work.soundClean;
         TmpNoise = work.noise;
         TmpNoiseProfile = work.noiseProfile;
+        jobWorkFiles_ = work.All();
         ReadCommonOptions();
         BuildEncoderArgs();
-        RunSteps([this, audio, work] {
-          NoiseRemovalInput input;
-          input.audio = audio;
-          input.source = SourceFile;
-          input.destination = DestFile;
-          input.startTime = tempoStartRuido->text().toStdString();
-          input.endTime = tempoEndRuido->text().toStdString();
-          input.amount = valorReducao->text().toStdString();
-          input.encoderOptions = EncoderOptions;
-          input.work = work;
-          input.ffmpeg = FfmpegPath;
-          input.sox = SoxPath;
-          return NoiseRemovalSteps(input);
-        });
+        const std::optional<double> sourceSeconds = MediaSeconds(SourceFile);
+        RunSteps(
+            [this, audio, work] {
+              NoiseRemovalInput input;
+              input.audio = audio;
+              input.source = SourceFile;
+              input.destination = DestFile;
+              input.startTime = tempoStartRuido->text().toStdString();
+              input.endTime = tempoEndRuido->text().toStdString();
+              input.amount = valorReducao->text().toStdString();
+              input.encoderOptions = EncoderOptions;
+              input.work = work;
+              input.ffmpeg = FfmpegPath;
+              input.sox = SoxPath;
+              return NoiseRemovalSteps(input);
+            },
+            [this, work, sourceSeconds](const Step& step) {
+              if (step.outputs != std::vector<std::string>{work.noise}) return;
+              // A profile made from nothing would let the job "finish" with
+              // nothing removed.
+              const auto sample = WavSeconds(work.noise);
+              if (sample && *sample > 0) return;
+              std::error_code error;
+              const auto size = std::filesystem::file_size(work.noise, error);
+              if (!sample && !error && size > 0) return;
+              QString text = QStringLiteral(
+                  "the noise sample is empty: the stretch from %1 for %2 holds no sound");
+              text = text.arg(tempoStartRuido->text(), tempoEndRuido->text());
+              if (sourceSeconds)
+                text += QStringLiteral(" (the file lasts %1)")
+                            .arg(QString::fromStdString(FormatSeconds(*sourceSeconds)));
+              text += QStringLiteral(". Choose a start time and length inside the file.");
+              throw ResultError(text.toStdString());
+            });
+        VerifyResult(DestFile, sourceSeconds, QStringLiteral("the source lasts"));
         ShowStatus(QStringLiteral("Done!"), true);
         if (chkDeletaTemporarios->isChecked()) DeleteTempFiles();
       },
-      [this] { DeleteTempFiles(); });
+      [this] {
+        // A cancelled run takes its work files along; a failed one leaves
+        // them only when the user keeps work files.
+        if (cancelRequested_ || chkDeletaTemporarios->isChecked()) DeleteTempFiles();
+      });
 }
 
 void TfrmZunVDT::DeleteTempFiles() {

@@ -4,6 +4,7 @@
 #include "ops/watermark.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/path_field.h"
 #include "ui/paths.h"
 
 namespace zun {
@@ -17,18 +18,20 @@ const QStringList kImageFilters = {QStringLiteral("PNG images (*.png)"),
 
 void TfrmZunVDT::Button7Click() {
   QStringList files;
-  if (ExecFileDialog(janOpen(), &files)) ChooseWatermarkSource(files.first());
+  if (ExecFileDialog(janOpen(), &files)) ChooseWatermarkSource(ToPath(files.first()));
 }
 
-void TfrmZunVDT::ChooseWatermarkSource(const QString& path) {
-  watVideo->setText(path);
-  watVideoSalvar->setText(FromPath(WatermarkDestinationFor(ToPath(watVideo->text()))));
+void TfrmZunVDT::ChooseWatermarkSource(const std::string& path) {
+  SetPathField(watVideo, path);
+  SetPathField(watVideoSalvar, WatermarkDestinationFor(PathOf(watVideo)));
   janSave()->selectFile(watVideoSalvar->text());
 }
 
 void TfrmZunVDT::Button8Click() {
   QStringList files;
-  if (ExecFileDialog(janSave(), &files)) watVideoSalvar->setText(files.first());
+  if (!ExecFileDialog(janSave(), &files)) return;
+  watVideoSalvar->setText(files.first());
+  RememberConfirmed(ToPath(files.first()));
 }
 
 bool TfrmZunVDT::ChooseImage(QLineEdit* field) {
@@ -50,17 +53,21 @@ void TfrmZunVDT::btWatermarkaClick() {
 
 void TfrmZunVDT::MakeWatermarkedVideo() {
   WatermarkInput input;
-  input.source = ToPath(watVideo->text());
-  input.destination = ToPath(watVideoSalvar->text());
-  input.image = ToPath(watWatermark->text());
+  input.source = PathOf(watVideo);
+  input.destination = PathOf(watVideoSalvar);
+  input.image = PathOf(watWatermark);
   input.ffmpeg = FfmpegPath;
-  if (RefuseOverwrite({input.source, input.image}, input.destination)) return;
+  if (RefuseOverwrite({input.source, input.image}, {input.destination})) return;
+  // The join asked in its own save dialog before it started.
+  if (!chaining_ && !ConfirmReplace(input.destination)) return;
   RunJob(QStringLiteral("Watermark"), 1, [this, input]() mutable {
     ReadCommonOptions();
     BuildQualityArgs();
     input.options = CommonSnapshot();
+    const std::optional<double> sourceSeconds = MediaSeconds(input.source);
     const Step step = WatermarkStep(input);
     RunSteps([step] { return std::vector<Step>{step}; });
+    VerifyResult(input.destination, sourceSeconds, QStringLiteral("the source lasts"));
     if (step.showStatus) ShowStatus(QStringLiteral("Done!"), true);
   });
 }

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QThread>
 #include <QtTest>
 #include <cerrno>
 #include <cstdlib>
 
 #include "support/fake_tool_log.h"
+#include "tools/error_lines.h"
 #include "tools/tool_runner.h"
 
 using namespace zun;
@@ -77,14 +79,15 @@ class TestToolRunner : public QObject {
   void decodeWaitStatus();
   void checkRunResult_data();
   void checkRunResult();
-  void lastLines_data();
-  void lastLines();
+  void errorLines_data();
+  void errorLines();
   void errorOutputPassedOnUnchanged_data();
   void errorOutputPassedOnUnchanged();
   void capturedStdout();
   void nullStdin();
   void signalledChildIsReaped();
   void destructorKillsAndReaps();
+  void signalReachesToolsOwnChildren();
 
  private:
   QTemporaryDir dir_;
@@ -191,7 +194,7 @@ void TestToolRunner::runResults() {
     QCOMPARE(outcome, int(Outcome::Failed));
     QCOMPARE(e.status(), code);
     QCOMPARE(e.program(), FakeToolPath());
-    QCOMPARE(e.lastLines(), std::string("first line\nconversion failed"));
+    QCOMPARE(e.lastLines(), std::string("conversion failed"));
   } catch (const ToolStartError& e) {
     QCOMPARE(outcome, int(Outcome::StartError));
     QCOMPARE(e.code(), code);
@@ -287,33 +290,63 @@ void TestToolRunner::checkRunResult() {
   }
 }
 
-void TestToolRunner::lastLines_data() {
+void TestToolRunner::errorLines_data() {
   QTest::addColumn<QByteArray>("errorOutput");
-  QTest::addColumn<int>("count");
   QTest::addColumn<QByteArray>("lines");
+  QTest::addColumn<bool>("writeError");
 
-  QTest::newRow("nothing") << QByteArray("") << 8 << QByteArray("");
-  QTest::newRow("blank lines dropped")
-      << QByteArray("\n  \na\n\t\n\nb\n") << 8 << QByteArray("a\nb");
-  QTest::newRow("progress with carriage returns dropped")
-      << QByteArray("Input #0\rframe=  10 fps=5\rframe=  20 fps=5\r\nError while decoding\n") << 8
-      << QByteArray("Input #0\nError while decoding");
-  QTest::newRow("audio progress dropped")
-      << QByteArray("size=     256kB time=00:00:01.00 bitrate=1kbits/s\rbad\n") << 8
-      << QByteArray("bad");
-  QTest::newRow("time and speed anywhere dropped")
-      << QByteArray("out time=00:00:02.00 x speed=1.2x\nkept time=1\n") << 8
-      << QByteArray("kept time=1");
-  QTest::newRow("last ones kept") << QByteArray("1\n2\n3\n4\n5") << 3 << QByteArray("3\n4\n5");
-  QTest::newRow("no line end at the end") << QByteArray("a\rb") << 8 << QByteArray("a\nb");
-  QTest::newRow("count 0") << QByteArray("a\n") << 0 << QByteArray("");
+  const QByteArray banner =
+      "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers\n"
+      "  built with gcc 12 (Debian 12.2.0-14)\n"
+      "  configuration: --prefix=/usr --enable-gpl\n"
+      "  libavutil      57. 28.100 / 57. 28.100\n"
+      "  libavcodec     59. 37.100 / 59. 37.100\n"
+      "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'in.mp4':\n"
+      "  Metadata:\n"
+      "    major_brand     : isom\n"
+      "  Duration: 00:00:10.00, start: 0.000000, bitrate: 120 kb/s\n"
+      "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 160x120, 25 fps\n"
+      "Stream mapping:\n"
+      "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+      "Press [q] to stop, [?] for help\n";
+  const QByteArray x264Stats =
+      "[libx264 @ 0x55d] frame I:1     Avg QP:20.00  size:  1234\n"
+      "[libx264 @ 0x55d] mb I  I16..4: 80.0% 10.0% 10.0%\n"
+      "[libx264 @ 0x55d] kb/s:95.20\n";
+
+  QTest::newRow("nothing") << QByteArray("") << QByteArray("") << false;
+  QTest::newRow("banner and statistics only: the last plain lines")
+      << banner + x264Stats + "some remark\n" << QByteArray("some remark") << false;
+  QTest::newRow("cause behind a progress record on one line")
+      << banner + "frame=   10 fps=0.0 q=28.0 size=     0kB time=00:00:00.40 speed=0.8x\r"
+                  "[mp4 @ 0x55] Error writing trailer: No space left on device\n" + x264Stats
+      << QByteArray("[mp4 @ 0x55] Error writing trailer: No space left on device") << true;
+  QTest::newRow("most telling first, repeats once")
+      << QByteArray("Error while decoding stream #0:0\n"
+                    "/x/out.mp4: Permission denied\n"
+                    "Error while decoding stream #0:0\n")
+      << QByteArray("/x/out.mp4: Permission denied\nError while decoding stream #0:0") << false;
+  QTest::newRow("sox full disk")
+      << QByteArray("sox FAIL sox: `out.wav' error writing output file: No space left on device\n")
+      << QByteArray("sox FAIL sox: `out.wav' error writing output file: No space left on device")
+      << true;
+  QTest::newRow("not overwriting")
+      << banner + "File 'out.mp4' already exists. Exiting.\nNot overwriting - exiting\n"
+      << QByteArray("Not overwriting - exiting\nFile 'out.mp4' already exists. Exiting.") << false;
+  QTest::newRow("at most six")
+      << QByteArray("Error 1\nError 2\nError 3\nError 4\nError 5\nError 6\nError 7\n")
+      << QByteArray("Error 7\nError 6\nError 5\nError 4\nError 3\nError 2") << false;
+  QTest::newRow("an encoder's own error stays")
+      << QByteArray("[libx264 @ 0x1] Error setting preset fastest.\n")
+      << QByteArray("[libx264 @ 0x1] Error setting preset fastest.") << false;
 }
 
-void TestToolRunner::lastLines() {
+void TestToolRunner::errorLines() {
   QFETCH(QByteArray, errorOutput);
-  QFETCH(int, count);
   QFETCH(QByteArray, lines);
-  QCOMPARE(QByteArray::fromStdString(LastLines(errorOutput.toStdString(), count)), lines);
+  QFETCH(bool, writeError);
+  QCOMPARE(QByteArray::fromStdString(ErrorLines(errorOutput.toStdString())), lines);
+  QCOMPARE(ReportsWriteError(errorOutput.toStdString()), writeError);
 }
 
 void TestToolRunner::errorOutputPassedOnUnchanged_data() {
@@ -385,6 +418,37 @@ void TestToolRunner::destructorKillsAndReaps() {
   errno = 0;
   QCOMPARE(waitpid(pid, &status, WNOHANG), pid_t{-1});
   QCOMPARE(errno, ECHILD);
+}
+
+namespace {
+
+// Gone, or a zombie nobody has reaped yet: either way no longer running.
+bool Running(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const int close = line.lastIndexOf(')');
+  return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
+}  // namespace
+
+// A tool that starts helpers of its own: a cancel must stop them too.
+void TestToolRunner::signalReachesToolsOwnChildren() {
+  const QString pidFile = dir_.filePath("helper.pid");
+  ChildProcess child("/bin/sh", {"-c", "sleep 60 & echo $! > \"$0\"; wait", pidFile.toStdString()});
+  QByteArray helper;
+  for (int i = 0; i < 500 && helper.trimmed().isEmpty(); ++i) {
+    QThread::msleep(10);
+    QFile file(pidFile);
+    if (file.open(QIODevice::ReadOnly)) helper = file.readAll();
+  }
+  const pid_t helperPid = helper.trimmed().toInt();
+  QVERIFY(helperPid > 0);
+  QVERIFY(Running(helperPid));
+  child.Signal(SIGTERM);
+  QCOMPARE(child.Wait(), -SIGTERM);
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(helperPid), 5000);
 }
 
 QTEST_APPLESS_MAIN(TestToolRunner)

@@ -69,7 +69,10 @@ class TestWorkDir : public QObject {
   void workDirPath();
   void createsPrivateDir_data();
   void createsPrivateDir();
-  void reusesPrivateDirOfOurs();
+  void sameSecondGetsOwnDir();
+  void safeTempBase_data();
+  void safeTempBase();
+  void identityTellsSwappedDir();
   void plantedPathGetsFreshDir_data();
   void plantedPathGetsFreshDir();
   void missingParentLeavesPath();
@@ -176,14 +179,77 @@ void TestWorkDir::createsPrivateDir() {
   QVERIFY(IsPrivateDir(path));
 }
 
-void TestWorkDir::reusesPrivateDirOfOurs() {
+void TestWorkDir::sameSecondGetsOwnDir() {
   QTemporaryDir parent;
   const std::string path = WorkDirPath(parent.path().toStdString() + "/", kStamp);
   QCOMPARE(CreateWorkDir(path), path);
   QVERIFY(QFile(QString::fromStdString(path + "work.wav")).open(QIODevice::WriteOnly));
-  // A second copy started in the same second.
-  QCOMPARE(CreateWorkDir(path), path);
+  // A second copy started in the same second: its work files must not meet ours.
+  const std::string second = CreateWorkDir(path);
+  QVERIFY(second != path);
+  QVERIFY(second.starts_with(path.substr(0, path.size() - 1) + "_"));
+  QVERIFY(IsPrivateDir(second));
   QVERIFY(QFile::exists(QString::fromStdString(path + "work.wav")));
+}
+
+void TestWorkDir::safeTempBase_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("foreign");
+  QTest::addColumn<bool>("used");
+  QTest::newRow("private") << 0700 << false << true;
+  QTest::newRow("readable by all") << 0755 << false << true;
+  QTest::newRow("writable by all, sticky") << 01777 << false << true;
+  QTest::newRow("writable by all, not sticky") << 0777 << false << false;
+  QTest::newRow("writable by the group, not sticky") << 0770 << false << false;
+  QTest::newRow("another user's") << 0755 << true << false;
+}
+
+// A temporary directory where others can rename our entries is passed over
+// for the runtime directory, else for a private folder in the cache.
+void TestWorkDir::safeTempBase() {
+  QFETCH(int, mode);
+  QFETCH(bool, foreign);
+  QFETCH(bool, used);
+  QTemporaryDir root;
+  const std::string temp = root.path().toStdString() + "/temp/";
+  QCOMPARE(mkdir(temp.c_str(), 0700), 0);
+  QCOMPARE(chmod(temp.c_str(), static_cast<mode_t>(mode)), 0);
+  if (foreign && (geteuid() != 0 || chown(temp.c_str(), 65534, 65534) != 0))
+    QSKIP("giving a directory to another user needs root");
+  const std::string runtime = root.path().toStdString() + "/runtime";
+  const std::string home = root.path().toStdString() + "/home";
+  QCOMPARE(mkdir(runtime.c_str(), 0700), 0);
+  QCOMPARE(mkdir(home.c_str(), 0755), 0);
+  std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime}, {"HOME", home}};
+  const auto lookup = [&](const char* name) -> const char* {
+    const auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  };
+  QCOMPARE(SafeTempBase(temp, lookup), used ? temp : runtime + "/");
+  if (used) return;
+  // A runtime directory that others can enter is no better.
+  QCOMPARE(chmod(runtime.c_str(), 0755), 0);
+  const std::string cache = SafeTempBase(temp, lookup);
+  QCOMPARE(cache, home + "/.cache/zun-video-tools/");
+  QVERIFY(IsPrivateDir(cache));
+}
+
+void TestWorkDir::identityTellsSwappedDir() {
+  QTemporaryDir parent;
+  const std::string path = CreateWorkDir(WorkDirPath(parent.path().toStdString() + "/", kStamp));
+  const auto made = PrivateWorkDirIdentity(path);
+  QVERIFY(made);
+  QCOMPARE(PrivateWorkDirIdentity(path), made);
+  // Renamed away and replaced by a look-alike.
+  const std::string plain = path.substr(0, path.size() - 1);
+  QCOMPARE(rename(plain.c_str(), (plain + ".old").c_str()), 0);
+  QCOMPARE(mkdir(plain.c_str(), 0700), 0);
+  QVERIFY(PrivateWorkDirIdentity(path) != made);
+  QCOMPARE(chmod(plain.c_str(), 0777), 0);
+  QVERIFY(!PrivateWorkDirIdentity(path));
+  QCOMPARE(rmdir(plain.c_str()), 0);
+  QCOMPARE(symlink((plain + ".old").c_str(), plain.c_str()), 0);
+  QVERIFY(!PrivateWorkDirIdentity(path));
 }
 
 enum class Planted { Symlink, OpenDir, GroupWritableDir, OthersWritableDir, File, ForeignDir };
