@@ -136,6 +136,15 @@ std::string CreateWorkDir(const std::string& path) {
   return CreateFreshBeside(path);
 }
 
+std::optional<WorkDirIdentity> AdoptWorkDir(const std::string& path) {
+  struct stat st;
+  const std::string dir = WithoutTrailingSlashes(path);
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    return std::nullopt;
+  MakePrivate(dir);
+  return PrivateWorkDirIdentity(path);
+}
+
 std::optional<WorkDirIdentity> PrivateWorkDirIdentity(const std::string& path) {
   struct stat st;
   if (lstat(WithoutTrailingSlashes(path).c_str(), &st) != 0) return std::nullopt;

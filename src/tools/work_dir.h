@@ -46,6 +46,11 @@ struct WorkDirIdentity {
   bool operator==(const WorkDirIdentity&) const = default;
 };
 
+// Takes `path` as this run's work directory: when it is a real directory of
+// ours, it is made private (mode 0700) and its identity returned; nothing
+// otherwise (missing, a link, someone else's).
+std::optional<WorkDirIdentity> AdoptWorkDir(const std::string& path);
+
 // The identity of `path` when it is a real directory (not a symbolic link),
 // ours, with mode 0700; nothing otherwise.
 std::optional<WorkDirIdentity> PrivateWorkDirIdentity(const std::string& path);

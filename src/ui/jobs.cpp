@@ -43,7 +43,9 @@ std::unique_ptr<ToolRun> TfrmZunVDT::RunAndLog(const std::string& program,
     log_.Add(std::move(entry));
     throw;
   }
-  connect(run.get(), &ToolRun::errorOutputRead, progress_, &ProgressPanel::FeedErrorOutput);
+  // A probe's output is not the progress of the step being run.
+  if (!captureStdout)
+    connect(run.get(), &ToolRun::errorOutputRead, progress_, &ProgressPanel::FeedErrorOutput);
   currentRun_ = run.get();
   if (cancelRequested_) run->Cancel();  // asked for while the tool was being started
   run->Exec();

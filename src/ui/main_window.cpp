@@ -89,7 +89,7 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
     if (jobRunning_) RequestCancel();
   });
 
-  workDirId_ = PrivateWorkDirIdentity(TempDir);
+  workDirId_ = AdoptWorkDir(TempDir);
   ConnectHandlers();
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -3,12 +3,15 @@
 // while one runs; and the work files a job leaves or removes. The fake tool stands in for ffmpeg
 // and sox under two names and is told by its environment how to behave.
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,7 +35,7 @@ namespace {
 
 const char* const kFakeVariables[] = {"ZUN_FAKE_LOG",       "ZUN_FAKE_STDERR", "ZUN_FAKE_EXIT",
                                       "ZUN_FAKE_FAIL_AT",   "ZUN_FAKE_SIGNAL", "ZUN_FAKE_SLEEP_MS",
-                                      "ZUN_FAKE_TOUCH_LAST"};
+                                      "ZUN_FAKE_TOUCH_LAST", "ZUN_FAKE_MAKE_IN"};
 // Without ffprobe a join goes on unchecked, so the log holds only the jobs' own runs.
 const QString kNoProbe = QStringLiteral("/nonexistent/zun-test/ffprobe");
 const QStringList kNoiseWorkFiles{"vidtemp.mkv", "somtemp.wav", "somtemplimpo.wav", "somRuido.wav",
@@ -152,6 +155,8 @@ class TestJobFailures : public QObject {
     work_ = run_->filePath(QStringLiteral("work")) + '/';
     log_ = run_->filePath(QStringLiteral("runs.log"));
     qputenv("ZUN_FAKE_LOG", zun::ToPath(log_).c_str());
+    // Results and work files are looked at after their step, as a real tool makes them.
+    qputenv("ZUN_FAKE_MAKE_IN", zun::ToPath(run_->path() + '/').c_str());
     // sox's cleaning run ends with the amount, not a path: the fake would make that file here.
     QVERIFY(QDir::setCurrent(run_->path()));
   }
@@ -167,19 +172,18 @@ class TestJobFailures : public QObject {
     QTest::addColumn<int>("failAt");
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("program");
-    QTest::addColumn<QStringList>("workFiles");  // what the runs up to the failed one left
+    // What the runs up to the failed one left: nothing, with "delete" ticked, and never the
+    // join's intermediate.
+    QTest::addColumn<QStringList>("workFiles");
 
     QTest::newRow("noise removal, video, at its second step")
-        << Setup(NoiseVideo) << 1 << "Extracting audio" << ffmpeg_
-        << QStringList{"somtemp.wav", "vidtemp.mkv"};
+        << Setup(NoiseVideo) << 1 << "Extracting audio" << ffmpeg_ << QStringList{};
     QTest::newRow("noise removal, audio, at the profile")
-        << Setup(NoiseAudio) << 1 << "Generating profile" << sox_
-        << QStringList{"somRuido.wav", "somRuidoPerfil.prof"};
+        << Setup(NoiseAudio) << 1 << "Generating profile" << sox_ << QStringList{};
     QTest::newRow("watermark") << Setup(Watermark) << 0 << "Generating video" << ffmpeg_
                                << QStringList{};
     QTest::newRow("join with the watermark step, at the join")
-        << Setup(JoinWithWatermark) << 0 << "Joining videos" << ffmpeg_
-        << QStringList{"videoJoinadoTemp.mp4"};
+        << Setup(JoinWithWatermark) << 0 << "Joining videos" << ffmpeg_ << QStringList{};
   }
 
   void FailedStepStopsTheJob() {
@@ -227,8 +231,7 @@ class TestJobFailures : public QObject {
 
     QTest::newRow("sox missing, noise removal of a video")
         << Setup(NoiseVideo) << missing_ << QByteArray() << QByteArray() << 3
-        << "Generating profile" << missing_ << 127
-        << QStringList{"somRuido.wav", "somtemp.wav", "vidtemp.mkv"};
+        << "Generating profile" << missing_ << 127 << QStringList{};
     QTest::newRow("ffmpeg killed by signal 9")
         << Setup(Watermark) << QString() << QByteArray("ZUN_FAKE_SIGNAL") << QByteArray("9") << 1
         << "Generating video" << ffmpeg_ << -9 << QStringList{};
@@ -385,11 +388,34 @@ class TestJobFailures : public QObject {
     NoiseVideo(*w, dir_, QString())->click();
     QCOMPARE(FilesIn(work_).size(), 5);
 
-    // The second run, of a sound, makes no files of its own and keeps what it ends with.
+    // The second run, of a sound, keeps only the two work files it makes itself.
     qunsetenv("ZUN_FAKE_TOUCH_LAST");
     NoiseAudio(*w, dir_, QString())->click();
     QCOMPARE(LoggedRuns(), 6 + 3);
-    QCOMPARE(FilesIn(work_), QStringList{});
+    QCOMPARE(FilesIn(work_), (QStringList{"somRuido.wav", "somRuidoPerfil.prof"}));
+  }
+
+  // More videos than one command line can hold: said before anything runs, with how many fit.
+  void JoinTooLongForOneCommandLine() {
+    const long limit = sysconf(_SC_ARG_MAX);
+    QVERIFY(limit > 0);
+    const QString name = dir_ + QString(2000, QLatin1Char('v')) + "/part%1.mp4";
+    const int count = static_cast<int>(limit / 2000) + 10;
+    QStringList videos;
+    for (int i = 0; i < count; ++i) videos << name.arg(i);
+    auto w = NewWindow();
+    w->joinVideosList->addItems(videos);
+    zun::DialogSeam::QueueFiles({dir_ + "joined.mp4"});
+    w->Button22->click();
+
+    QCOMPARE(LoggedRuns(), 0);
+    QCOMPARE(zun::DialogSeam::Messages().size(), 1);
+    const QString text = zun::DialogSeam::Messages().first().text;
+    QVERIFY2(text.contains(QStringLiteral("The list holds %1 videos").arg(count)), qPrintable(text));
+    static const QRegularExpression fit(QStringLiteral("(\\d+) of them fit"));
+    const auto match = fit.match(text);
+    QVERIFY(match.hasMatch());
+    QVERIFY(match.captured(1).toInt() > 0 && match.captured(1).toInt() < count);
   }
 };
 

@@ -120,6 +120,13 @@ class TestJobWords : public QObject {
     return runs;
   }
 
+  // The worked examples' destinations lie in folders that do not exist here, so the fake
+  // tools cannot make them: the job then says so, and nothing else.
+  static void VerifyOnlyResultMissing() {
+    for (const auto& message : zun::DialogSeam::Messages())
+      QVERIFY2(message.text.contains(QStringLiteral("was not written")), qPrintable(message.text));
+  }
+
   // An empty entry in `expected` is a run that the case does not look at.
   void CompareRuns(const Runs& expected, int count) {
     const Runs runs = LoggedRuns();
@@ -148,15 +155,19 @@ class TestJobWords : public QObject {
 
   void init() {
     zun::DialogSeam::Reset();
+    QVERIFY(QDir().mkpath(work_));  // a closed window removes its empty work directory
     QFile::remove(log_);
     QFile log(log_);
     QVERIFY(log.open(QIODevice::WriteOnly));  // present from the start, for the watcher
     qputenv("ZUN_FAKE_LOG", zun::ToPath(log_).c_str());
+    // The work files a step makes are looked at before the next step uses them.
+    qputenv("ZUN_FAKE_MAKE_IN", zun::ToPath(root_.path() + '/').c_str());
   }
 
   void cleanup() {
     for (const char* name : {"ZUN_FAKE_LOG", "ZUN_FAKE_STDERR", "ZUN_FAKE_EXIT", "ZUN_FAKE_FAIL_AT",
-                             "ZUN_FAKE_SIGNAL", "ZUN_FAKE_SLEEP_MS", "ZUN_FAKE_TOUCH_LAST"})
+                             "ZUN_FAKE_SIGNAL", "ZUN_FAKE_SLEEP_MS", "ZUN_FAKE_TOUCH_LAST",
+                             "ZUN_FAKE_MAKE_IN"})
       qunsetenv(name);
   }
 
@@ -258,7 +269,7 @@ class TestJobWords : public QObject {
     start->click();
 
     CompareRuns(expected, count);
-    QVERIFY(zun::DialogSeam::Messages().isEmpty());
+    VerifyOnlyResultMissing();
   }
 
   void WatermarkWords_data() {
@@ -308,7 +319,7 @@ class TestJobWords : public QObject {
     FillWatermark(*window, forceX264, source, image, dest)->click();
 
     CompareRuns({expected}, 1);
-    QVERIFY(zun::DialogSeam::Messages().isEmpty());
+    VerifyOnlyResultMissing();
   }
 
   void JoinWords_data() {
@@ -398,7 +409,7 @@ class TestJobWords : public QObject {
     FillJoin(*window, items, image, dest)->click();
 
     CompareRuns(expected, static_cast<int>(expected.size()));
-    QVERIFY(zun::DialogSeam::Messages().isEmpty());
+    VerifyOnlyResultMissing();
   }
 
   void StatusWhileToolsRun_data() {
@@ -408,7 +419,8 @@ class TestJobWords : public QObject {
 
     const QString video = QStringLiteral("/home/ana/talk.mkv");
     const QString sound = QStringLiteral("/home/ana/talk.wav");
-    const QString dest = QStringLiteral("/home/ana/out.mp4");
+    // A destination the fake tools can make: these jobs end well.
+    const QString dest = root_.filePath(QStringLiteral("out.mp4"));
     const QString image = QStringLiteral("/home/ana/logo.png");
     const QStringList parts{"/home/ana/part1.mp4", "/home/ana/part2.mp4"};
 
@@ -449,6 +461,7 @@ class TestJobWords : public QObject {
 
     // Each run lasts long enough for the window to look at its status line meanwhile.
     qputenv("ZUN_FAKE_SLEEP_MS", "300");
+    QFile::remove(root_.filePath(QStringLiteral("out.mp4")));  // made by the case before
     auto window = NewWindow();
     const QString before = window->statusText();
     QPushButton* start = setup(*window);

@@ -88,6 +88,7 @@ class TestJoinInputs : public QObject {
     DialogSeam::Reset();
     QFile::remove(log_);
     qputenv("ZUN_FAKE_LOG", log_.toLocal8Bit());
+    qputenv("ZUN_FAKE_TOUCH_LAST", "1");  // the join's destination, looked at when it ends
   }
 
   void probeFindsWhatBreaksTheJoin_data() {

@@ -187,6 +187,7 @@ class TestProgressCancel : public QObject {
     QVERIFY(!texts.isEmpty());
     for (qsizetype i = 0; i < texts.size(); ++i) {
       if (i + 1 == texts.size() && texts[i].startsWith(QStringLiteral("Finished in "))) break;
+      if (texts[i].isEmpty()) continue;  // while the source's length is looked up
       QVERIFY2(texts[i].startsWith(QStringLiteral("Step 1 of 1")), qPrintable(texts[i]));
     }
     QVERIFY(!watcher.texts().filter(QStringLiteral("%")).isEmpty());
@@ -326,6 +327,7 @@ class TestProgressCancel : public QObject {
     window->videoSrc->setText(longSound_);
     window->videoDest->setText(dest);
     window->noiseEhAudio->setChecked(true);
+    if (destThere) zun::DialogSeam::QueueButton(QMessageBox::Yes);  // replace it? yes
 
     JobWatcher watcher(*window);
     TfrmZunVDT* w = window.get();
@@ -348,6 +350,7 @@ class TestProgressCancel : public QObject {
     QVERIFY(run->cancelled);
     QCOMPARE(ChildProcesses(), QList<qint64>{});
     QVERIFY2(QFileInfo(dest).exists() == destThere, "only what the run made goes");
+    if (destThere) QCOMPARE(FileBytes(dest), QByteArray("an earlier result"));
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("somRuido.wav")));
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("somRuidoPerfil.prof")));
     QCOMPARE(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
