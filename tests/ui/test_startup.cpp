@@ -153,6 +153,11 @@ class TestStartup : public QObject {
     const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0600);
     QVERIFY(fd >= 0);
     ::close(fd);
+    // QTemporaryDir removes by text names, which would miss this one.
+    struct Remove {
+      const std::string& name;
+      ~Remove() { ::unlink(name.c_str()); }
+    } remove{name};
     if (zun::ToPath(zun::FromPath(name)) == name)
       QSKIP("the window holds this name exactly; nothing to refuse");
     // QProcess takes its arguments as text; these bytes must reach the program as they are.
