@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "ui/app_info.h"
@@ -86,7 +87,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     } else if (const QString problem = FileProblem(argv[i]); !problem.isEmpty()) {
       return Refuse(problem);
     } else {
-      line.files << FromPath(arg);
+      // Absolute, so the fields show where the file is and the dialogs open there.
+      std::error_code noDir;
+      const std::filesystem::path here = std::filesystem::current_path(noDir);
+      line.files << FromPath((here / arg).lexically_normal().string());
     }
   }
   return line;
