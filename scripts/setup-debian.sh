@@ -2,8 +2,11 @@
 # Installs what building, running and testing need on Debian 12, if missing.
 set -eu
 
+# libsox-fmt-all: sox reads and writes MP3 and other compressed sound with it.
+# desktop-file-utils, appstream, man-db: the install test's checks; file: for CPack.
 PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev ffmpeg sox
-libsox-fmt-base xvfb xauth dbus"
+libsox-fmt-base libsox-fmt-all xvfb xauth dbus
+desktop-file-utils appstream man-db file"
 
 missing=""
 for pkg in $PACKAGES; do

@@ -1,12 +1,21 @@
 #include <QApplication>
+#include <QTimer>
 #include <ctime>
 
 #include "tools/work_dir.h"
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/quit_signals.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // --help, --version and refused arguments are answered before the
+  // application object exists, so they need no display.
+  const zun::CommandLine commandLine = zun::ParseCommandLine(argc, argv);
+  if (const int status = zun::AnswerCommandLine(commandLine); status >= 0) return status;
+  // The arguments are ours: Qt sees none, so a file named like one of its
+  // options ("-reverse") stays a file.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
 
   zun::TfrmZunVDT* window = nullptr;
   bool quitBeforeShown = false;
@@ -28,6 +37,7 @@ int main(int argc, char* argv[]) {
     window = &mainWindow;
     if (!quitBeforeShown) {
       mainWindow.show();
+      QTimer::singleShot(0, &mainWindow, [&] { mainWindow.OpenFiles(commandLine.files); });
       status = app.exec();
     }
     window = nullptr;

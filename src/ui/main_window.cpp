@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "ui/app_info.h"
 #include "ui/artwork.h"
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
@@ -108,8 +109,13 @@ void TfrmZunVDT::FormCreate() {
   abas->setCurrentIndex(0);
   const QString title = QString::fromUtf8(kWindowTitle);
   setWindowTitle(title);
-  QApplication::setApplicationName(title);
-  QApplication::setApplicationDisplayName(title);
+  // The plain name, not the title: dialogs and task bars show it. No display
+  // name is set, as Qt would append it to every caption, the title's included.
+  QApplication::setApplicationName(QString::fromLatin1(kAppName));
+  QApplication::setApplicationVersion(QString::fromLatin1(kAppVersion));
+  QApplication::setOrganizationName(QString::fromLatin1(kOrganization));
+  QApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setWindowIcon(windowIcon());
 }
 

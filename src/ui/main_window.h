@@ -110,6 +110,8 @@ class TfrmZunVDT : public QMainWindow {
   void JoinVideos();
   // Appends to the join list and probes what was added.
   void AddJoinVideos(const QStringList& paths);
+  // Files from the command line: one to the shown page's source, several to the join list.
+  void OpenFiles(const QStringList& paths);
 
   // Handlers.
   void FormCreate();

@@ -263,7 +263,7 @@ class TestJobFailures : public QObject {
     const auto& messages = zun::DialogSeam::Messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Critical);
-    QCOMPARE(messages[0].title, QString::fromUtf8(zun::kWindowTitle));
+    QCOMPARE(messages[0].title, QStringLiteral("Zun Video Tools"));
     QCOMPARE(messages[0].text, QStringLiteral("Failed to execute \"%1\", error code: %2.\n\n"
                                               "Press OK to ignore and risk data corruption.\n"
                                               "Press Cancel to kill the program.")

@@ -128,7 +128,10 @@ class TestMainWindow : public QObject {
     TfrmZunVDT& window = session.window;
 
     QCOMPARE(window.windowTitle(), kTitle);
-    QCOMPARE(QApplication::applicationName(), kTitle);
+    // The program's plain name, not the title, names it to dialogs and the desktop.
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Zun Video Tools"));
+    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zun Video Tools"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.zunvideotools.ZunVideoTools"));
     QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.abas->currentIndex(), 0);
     QCOMPARE(window.abas->currentWidget(), window.abaWatermark);
