@@ -20,9 +20,9 @@ void TfrmZunVDT::OpenFiles(const QStringList& paths) {
     if (page == abaJoin)
       AddJoinVideos(paths);
     else if (page == abaNoiseRemoval)
-      ChooseNoiseSource(paths.first());
+      ChooseNoiseSource(ToPath(paths.first()));
     else
-      ChooseWatermarkSource(paths.first());
+      ChooseWatermarkSource(ToPath(paths.first()));
   });
 }
 
