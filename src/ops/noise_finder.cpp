@@ -44,19 +44,19 @@ class WindowStats {
 NoiseSearch FindNoise(const SoundLevels& levels, const NoiseSearchRule& rule) {
   NoiseSearch result;
   const double binSeconds = levels.BinSeconds();
-  const auto binsPerFrame = static_cast<std::size_t>(
-      std::max(1L, std::lround(rule.frameSeconds / binSeconds)));
+  const auto binsPerFrame =
+      static_cast<std::size_t>(std::max(1L, std::lround(rule.frameSeconds / binSeconds)));
   const double frameSeconds = static_cast<double>(binsPerFrame) * binSeconds;
   // Whole frames only: a short last bin would read as a sudden drop in level.
   const std::size_t wholeBins = static_cast<std::size_t>(levels.samples / levels.binSamples);
   const std::size_t frames = std::min(wholeBins, levels.bins.size()) / binsPerFrame;
 
-  const auto first = static_cast<std::size_t>(
-      std::ceil(rule.edgeSeconds / frameSeconds - kRoundingSlack));
+  const auto first =
+      static_cast<std::size_t>(std::ceil(rule.edgeSeconds / frameSeconds - kRoundingSlack));
   const double usableEnd = levels.Seconds() - rule.edgeSeconds;
-  const auto last = std::min(
-      frames, static_cast<std::size_t>(
-                  std::max(0.0, std::floor(usableEnd / frameSeconds + kRoundingSlack))));
+  const auto last =
+      std::min(frames, static_cast<std::size_t>(
+                           std::max(0.0, std::floor(usableEnd / frameSeconds + kRoundingSlack))));
   const auto shortest =
       static_cast<std::size_t>(std::ceil(rule.shortest / frameSeconds - kRoundingSlack));
   const auto longest = std::max(
@@ -111,8 +111,7 @@ NoiseSearch FindNoise(const SoundLevels& levels, const NoiseSearchRule& rule) {
   std::size_t to = best + shortest;
   const double ceilingDb = stats.Mean(from, to) + rule.growToleranceDb;
   auto fits = [&](std::size_t f, std::size_t newFrom, std::size_t newTo) {
-    return !silent[f] && db[f] <= ceilingDb &&
-           stats.Spread(newFrom, newTo) <= rule.steadySpreadDb;
+    return !silent[f] && db[f] <= ceilingDb && stats.Spread(newFrom, newTo) <= rule.steadySpreadDb;
   };
   while (to - from < longest) {
     const bool left = from > first && fits(from - 1, from - 1, to);

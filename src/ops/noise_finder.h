@@ -30,13 +30,13 @@ struct NoiseSearch {
 
 // The rule for proposing a noise sample.
 struct NoiseSearchRule {
-  double frameSeconds = 0.02;     // short-time level frames
-  double shortest = 0.5;          // seconds
-  double longest = 2.0;           // seconds
-  double edgeSeconds = 0.05;      // left out at both ends: clicks, codec start-up
-  double steadySpreadDb = 3.0;    // most a steady stretch's frame levels may vary
-  double spreadWeight = 1.0;      // dB of level one dB of variation costs
-  double growToleranceDb = 3.0;   // how far above its level a stretch may grow
+  double frameSeconds = 0.02;    // short-time level frames
+  double shortest = 0.5;         // seconds
+  double longest = 2.0;          // seconds
+  double edgeSeconds = 0.05;     // left out at both ends: clicks, codec start-up
+  double steadySpreadDb = 3.0;   // most a steady stretch's frame levels may vary
+  double spreadWeight = 1.0;     // dB of level one dB of variation costs
+  double growToleranceDb = 3.0;  // how far above its level a stretch may grow
 };
 
 // Finds the stretch where the sound is steady and quietest: the short-time

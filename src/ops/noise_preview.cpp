@@ -6,29 +6,47 @@ namespace zun {
 
 namespace {
 
+// One option and its value to a pair of words:
+// clang-format off
+
 // Seeking before the input is fast on long files and, for sound that is
 // decoded anyway, as exact as the job's cut.
 std::vector<std::string> CutWords(const std::string& source, const TimeStretch& stretch,
                                   const std::string& output) {
-  return {"-nostdin", "-hide_banner", "-loglevel", "error", "-y",  "-ss", FormatClock(stretch.start),
-          "-t",       FormatClock(stretch.length), "-i", source, "-vn", "-sn", "-dn", output};
+  return {"-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+          "-ss", FormatClock(stretch.start), "-t", FormatClock(stretch.length),
+          "-i", source, "-vn", "-sn", "-dn", output};
+}
+
+// The player's own words: no window, no status line, and warnings kept, for
+// only they tell that no sound device could be opened.
+std::vector<std::string> PlayerWords() {
+  return {"-nodisp", "-autoexit", "-nostats", "-hide_banner", "-loglevel", "warning"};
 }
 
 }  // namespace
 
 std::vector<std::string> WaveformDecodeWords(const std::string& source) {
-  return {"-nostdin", "-hide_banner", "-nostats", "-loglevel", "error", "-i", source, "-vn", "-sn",
-          "-dn", "-ac", "1", "-ar", std::to_string(kLevelsSampleRate), "-c:a", "pcm_s16le", "-f",
-          "s16le", "-"};
+  return {"-nostdin", "-hide_banner", "-nostats", "-loglevel", "error",
+          "-i", source, "-vn", "-sn", "-dn",
+          "-ac", "1", "-ar", std::to_string(kLevelsSampleRate),
+          "-c:a", "pcm_s16le", "-f", "s16le", "-"};
 }
 
 std::vector<std::string> PlayStretchWords(const std::string& source, const TimeStretch& stretch) {
-  return {"-nodisp", "-autoexit", "-hide_banner", "-loglevel", "error", "-vn", "-sn", "-ss",
-          FormatClock(stretch.start), "-t", FormatClock(stretch.length), source};
+  std::vector<std::string> words = PlayerWords();
+  words.insert(words.end(), {"-vn", "-sn",
+                             "-ss", FormatClock(stretch.start), "-t", FormatClock(stretch.length),
+                             source});
+  return words;
 }
 
+// clang-format on
+
 std::vector<std::string> PlayFileWords(const std::string& path) {
-  return {"-nodisp", "-autoexit", "-hide_banner", "-loglevel", "error", path};
+  std::vector<std::string> words = PlayerWords();
+  words.push_back(path);
+  return words;
 }
 
 PreviewFiles PreviewPaths(const std::string& tempDir) {

@@ -11,8 +11,8 @@ namespace zun {
 std::string FormatClock(double seconds) {
   const auto ms = static_cast<long long>(std::llround(std::max(0.0, seconds) * 1000.0));
   char text[48];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3'600'000,
-                ms / 60'000 % 60, ms / 1000 % 60, ms % 1000);
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3'600'000, ms / 60'000 % 60,
+                ms / 1000 % 60, ms % 1000);
   return text;
 }
 

@@ -26,6 +26,7 @@ void TfrmZunVDT::ChooseNoiseSource(const QString& path) {
   const bool audio = IsAudioFile();
   noiseEhAudio->setChecked(audio);
   noiseEhVideo->setChecked(!audio);
+  NoiseSourceChanged();
 }
 
 void TfrmZunVDT::Button2Click() {

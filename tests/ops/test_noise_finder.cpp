@@ -50,11 +50,11 @@ void AddSpeech(std::vector<double>& out, std::size_t from, std::size_t to, Rando
       const double t = static_cast<double>(i) / kRate;
       const double left = static_cast<double>(length - i) / kRate;
       const double envelope = std::min({1.0, t / 0.01, left / 0.03});
-      out[at + i] += peak * envelope *
-                     (0.7 * std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t));
+      out[at + i] +=
+          peak * envelope * (0.7 * std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t));
     }
-    voiced.push_back({static_cast<double>(at) / kRate,
-                      static_cast<double>(std::min(length, to - at)) / kRate});
+    voiced.push_back(
+        {static_cast<double>(at) / kRate, static_cast<double>(std::min(length, to - at)) / kRate});
     at += length + static_cast<std::size_t>(random.Between(0.05, 0.2) * kRate);
   }
 }
@@ -76,9 +76,14 @@ Sound Render(const Score& score) {
       const double floor = kNoise * random.Between(-1, 1);
       const double t = static_cast<double>(i) / kRate;
       switch (part.kind) {
-        case Kind::Zeros: sound.push_back(0); break;
-        case Kind::Swell: sound.push_back(floor * (1.0 + 0.95 * std::sin(2 * kPi * 1.5 * t))); break;
-        default: sound.push_back(floor);
+        case Kind::Zeros:
+          sound.push_back(0);
+          break;
+        case Kind::Swell:
+          sound.push_back(floor * (1.0 + 0.95 * std::sin(2 * kPi * 1.5 * t)));
+          break;
+        default:
+          sound.push_back(floor);
       }
     }
     if (part.kind == Kind::Speech) AddSpeech(sound, from, sound.size(), random, result.voiced);
@@ -87,7 +92,8 @@ Sound Render(const Score& score) {
   }
   std::vector<std::int16_t> samples;
   for (double value : sound)
-    samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 0.99997) * 32768)));
+    samples.push_back(
+        static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 0.99997) * 32768)));
   zun::SoundLevelsBuilder builder;
   builder.Add(samples.data(), samples.size());
   result.levels = builder.Finish();
@@ -124,10 +130,12 @@ class TestNoiseFinder : public QObject {
         << Score{{Kind::Noise, 0.65}, {Kind::Speech, 3}} << found << 0.05 << 0.65;
     QTest::newRow("digital silence before the noise")
         << Score{{Kind::Zeros, 1.5}, {Kind::Noise, 1}, {Kind::Speech, 4}} << found << 1.5 << 2.5;
-    QTest::newRow("digital silence quieter than the noise, elsewhere")
-        << Score{{Kind::Speech, 3}, {Kind::Zeros, 2}, {Kind::Speech, 1}, {Kind::Noise, 1.2},
-                 {Kind::Speech, 3}}
-        << found << 6.0 << 7.2;
+    QTest::newRow("digital silence quieter than the noise, elsewhere") << Score{{Kind::Speech, 3},
+                                                                                {Kind::Zeros, 2},
+                                                                                {Kind::Speech, 1},
+                                                                                {Kind::Noise, 1.2},
+                                                                                {Kind::Speech, 3}}
+                                                                       << found << 6.0 << 7.2;
     QTest::newRow("no steady part: speech throughout")
         << Score{{Kind::Speech, 8}} << Outcome::Unsteady << 0.0 << 0.0;
     QTest::newRow("no steady part: swelling noise")
@@ -135,7 +143,8 @@ class TestNoiseFinder : public QObject {
     QTest::newRow("no steady part: speech with digital silence between")
         << Score{{Kind::Speech, 2}, {Kind::Zeros, 0.4}, {Kind::Speech, 2}, {Kind::Zeros, 1}}
         << Outcome::Unsteady << 0.0 << 0.0;
-    QTest::newRow("digital silence only") << Score{{Kind::Zeros, 3}} << Outcome::Silent << 0.0 << 0.0;
+    QTest::newRow("digital silence only")
+        << Score{{Kind::Zeros, 3}} << Outcome::Silent << 0.0 << 0.0;
     QTest::newRow("too short once the edges are left out")
         << Score{{Kind::Noise, 0.58}} << Outcome::TooShort << 0.0 << 0.0;
   }
@@ -168,10 +177,11 @@ class TestNoiseFinder : public QObject {
 
   // Longer noise gives sox a better profile: a long enough noise-only part yields the longest.
   void GrowsToTheLongest() {
-    const zun::NoiseSearch search = zun::FindNoise(Render({{Kind::Speech, 2}, {Kind::Noise, 3},
-                                                           {Kind::Speech, 2}}).levels);
+    const zun::NoiseSearch search =
+        zun::FindNoise(Render({{Kind::Speech, 2}, {Kind::Noise, 3}, {Kind::Speech, 2}}).levels);
     QCOMPARE(search.outcome, Outcome::Found);
-    QVERIFY2(std::abs(search.stretch.length - 2.0) < 1e-6, qPrintable(QString::number(search.stretch.length)));
+    QVERIFY2(std::abs(search.stretch.length - 2.0) < 1e-6,
+             qPrintable(QString::number(search.stretch.length)));
   }
 
   void LevelsFromBytes_data() {
@@ -199,7 +209,8 @@ class TestNoiseFinder : public QObject {
     zun::SoundLevelsBuilder piped;
     const int step = chunk > 0 ? chunk : static_cast<int>(bytes.size());
     for (int at = 0; at < bytes.size(); at += step)
-      piped.AddBytes(bytes.constData() + at, static_cast<std::size_t>(std::min(step, int(bytes.size()) - at)));
+      piped.AddBytes(bytes.constData() + at,
+                     static_cast<std::size_t>(std::min(step, int(bytes.size()) - at)));
     const zun::SoundLevels got = piped.Finish();
 
     QCOMPARE(got.samples, 1000);

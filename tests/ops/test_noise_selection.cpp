@@ -57,16 +57,22 @@ class TestNoiseSelection : public QObject {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("length");
     QTest::addColumn<MaybeStretch>("stretch");
-    QTest::newRow("start values") << "00:00:00" << "00:00:01" << Some(0, 1);
-    QTest::newRow("as the selection writes them") << "00:00:05.250" << "00:00:01.500"
-                                                  << Some(5.25, 1.5);
-    QTest::newRow("plain seconds, as ffmpeg takes them") << "7" << "0.5" << Some(7, 0.5);
-    QTest::newRow("start 5, end 7: seven seconds from five") << "00:00:05" << "00:00:07"
-                                                             << Some(5, 7);
-    QTest::newRow("half typed") << "00:00:" << "00:00:01" << None();
-    QTest::newRow("empty length") << "00:00:02" << "" << None();
-    QTest::newRow("zero length") << "00:00:02" << "0" << None();
-    QTest::newRow("negative start") << "-1" << "1" << None();
+    QTest::newRow("start values") << "00:00:00"
+                                  << "00:00:01" << Some(0, 1);
+    QTest::newRow("as the selection writes them") << "00:00:05.250"
+                                                  << "00:00:01.500" << Some(5.25, 1.5);
+    QTest::newRow("plain seconds, as ffmpeg takes them") << "7"
+                                                         << "0.5" << Some(7, 0.5);
+    QTest::newRow("start 5, end 7: seven seconds from five") << "00:00:05"
+                                                             << "00:00:07" << Some(5, 7);
+    QTest::newRow("half typed") << "00:00:"
+                                << "00:00:01" << None();
+    QTest::newRow("empty length") << "00:00:02"
+                                  << "" << None();
+    QTest::newRow("zero length") << "00:00:02"
+                                 << "0" << None();
+    QTest::newRow("negative start") << "-1"
+                                    << "1" << None();
   }
 
   void FieldsToSelection() {
@@ -78,8 +84,8 @@ class TestNoiseSelection : public QObject {
 
   // A selection drawn and written back reads the same, to the millisecond.
   void RoundTrip() {
-    for (const TimeStretch stretch : {TimeStretch{0.06, 1.94}, TimeStretch{3599.999, 0.5},
-                                      TimeStretch{12.345, 0.678}}) {
+    for (const TimeStretch stretch :
+         {TimeStretch{0.06, 1.94}, TimeStretch{3599.999, 0.5}, TimeStretch{12.345, 0.678}}) {
       const zun::NoiseFields fields = zun::FieldsForStretch(stretch);
       const MaybeStretch read = zun::StretchFromFields(fields.start, fields.length);
       QVERIFY(read);
