@@ -17,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/noise_waveform.h"
+#include "ui/waveform_loader.h"
 
 namespace {
 
@@ -52,41 +53,51 @@ class TickRecorder {
 };
 
 struct Source {
-  const char* label;
+  const char* label = "";
   QString path;
-  std::vector<double> bareMs, windowMs, ratios;
+  std::vector<double> bareMs, windowMs, ratios, cpuRatios;
 };
 
-double BareDecodeMs(const QString& path) {
-  std::vector<std::string> argv = zun::WaveformDecodeWords(QFile::encodeName(path).toStdString());
-  argv.insert(argv.begin(), zun::kFfmpegPath);
-  const double start = zun::bench::NowMs();
-  if (zun::bench::SpawnAndWait(argv, true) != 0)
-    zun::bench::Die("ffmpeg could not decode " + path.toStdString());
-  return zun::bench::NowMs() - start;
+// Wall time, and the processor time of this process and its reaped children: the machine may
+// be busy with other work, which stretches the one but hardly the other.
+struct Cost {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+template <typename Work>
+Cost Measure(Work work) {
+  const double wall = zun::bench::NowMs();
+  const double cpu = zun::bench::CpuMs(RUSAGE_SELF) + zun::bench::CpuMs(RUSAGE_CHILDREN);
+  work();
+  return {zun::bench::NowMs() - wall,
+          zun::bench::CpuMs(RUSAGE_SELF) + zun::bench::CpuMs(RUSAGE_CHILDREN) - cpu};
 }
 
-double WindowLoadMs(zun::TfrmZunVDT& window, const QString& path, TickRecorder& ticks) {
+void BareDecode(const QString& path) {
+  std::vector<std::string> argv = zun::WaveformDecodeWords(QFile::encodeName(path).toStdString());
+  argv.insert(argv.begin(), zun::kFfmpegPath);
+  if (zun::bench::SpawnAndWait(argv, true) != 0)
+    zun::bench::Die("ffmpeg could not decode " + path.toStdString());
+}
+
+void WindowLoad(zun::TfrmZunVDT& window, const QString& path, TickRecorder& ticks) {
   zun::DialogSeam::QueueFiles({path});
-  QElapsedTimer clock;
   ticks.Start();
-  clock.start();
   window.Button1->click();
   QEventLoop wait;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (window.noiseWaveform->state() != zun::NoiseWaveform::State::Busy ||
-        clock.elapsed() > kLoadTimeoutMs)
-      wait.quit();
-  });
-  poll.start(1);
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, &wait, &QEventLoop::quit);
+  giveUp.start(kLoadTimeoutMs);
+  // Queued: the window handles the levels first.
+  QObject::connect(window.findChild<zun::WaveformLoader*>(), &zun::WaveformLoader::loaded, &wait,
+                   &QEventLoop::quit, Qt::QueuedConnection);
   wait.exec();
-  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   ticks.Stop();
   if (window.noiseWaveform->state() != zun::NoiseWaveform::State::Sound)
     zun::bench::Die("no waveform for " + path.toStdString() + ": " +
                     window.noiseWaveform->message().toStdString());
-  return ms;
 }
 
 }  // namespace
@@ -99,8 +110,12 @@ int main(int argc, char** argv) {
   if (!temp.isValid()) zun::bench::Die("no temporary directory");
   QDir(temp.path()).mkdir("work");
 
-  Source wav{"1-hour WAV (48 kHz mono)", temp.filePath("hour.wav"), {}, {}, {}};
-  Source video{"1-hour video's sound (AAC 48 kHz stereo)", temp.filePath("hour.mp4"), {}, {}, {}};
+  Source wav;
+  wav.label = "1-hour WAV (48 kHz mono)";
+  wav.path = temp.filePath("hour.wav");
+  Source video;
+  video.label = "1-hour video's sound (AAC 48 kHz stereo)";
+  video.path = temp.filePath("hour.mp4");
   const QString length = QString::number(kSeconds);
   std::printf("waveform: making the media (a few minutes)...\n");
   std::fflush(stdout);
@@ -131,23 +146,44 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     for (Source* source : {&wav, &video}) {
       // Side by side: the bare decode first in one round, second in the next.
-      double bare = 0;
-      double loaded = 0;
+      auto bare = [&] { return Measure([&] { BareDecode(source->path); }); };
+      auto loaded = [&] { return Measure([&] { WindowLoad(window, source->path, ticks); }); };
+      Cost bareCost;
+      Cost windowCost;
       if (round % 2 == 0) {
-        bare = BareDecodeMs(source->path);
-        loaded = WindowLoadMs(window, source->path, ticks);
+        bareCost = bare();
+        windowCost = loaded();
       } else {
-        loaded = WindowLoadMs(window, source->path, ticks);
-        bare = BareDecodeMs(source->path);
+        windowCost = loaded();
+        bareCost = bare();
       }
-      source->bareMs.push_back(bare);
-      source->windowMs.push_back(loaded);
-      source->ratios.push_back(loaded / bare);
+      source->bareMs.push_back(bareCost.wallMs);
+      source->windowMs.push_back(windowCost.wallMs);
+      source->ratios.push_back(windowCost.wallMs / bareCost.wallMs);
+      source->cpuRatios.push_back(windowCost.cpuMs / bareCost.cpuMs);
       std::printf(
-          "waveform: %s, round %d: bare decode %.0f ms, waveform through the window %.0f ms\n",
-          source->label, round + 1, bare, loaded);
+          "waveform: %s, round %d: bare decode %.0f ms (processor %.0f ms), waveform through the "
+          "window %.0f ms (processor %.0f ms)\n",
+          source->label, round + 1, bareCost.wallMs, bareCost.cpuMs, windowCost.wallMs,
+          windowCost.cpuMs);
       std::fflush(stdout);
     }
+  }
+
+  // Our own share of the reading: an hour of samples folded into levels.
+  {
+    std::vector<char> bytes(static_cast<std::size_t>(zun::kLevelsSampleRate) * 2 * 60);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    zun::SoundLevelsBuilder builder;
+    const double start = zun::bench::NowMs();
+    for (int minute = 0; minute < kSeconds / 60; ++minute)
+      builder.AddBytes(bytes.data(), bytes.size());
+    const zun::SoundLevels folded = builder.Finish();
+    zun::bench::PrintFigure("waveform: an hour of samples folded into levels",
+                            zun::bench::NowMs() - start, " ms");
+    if (folded.samples != static_cast<std::int64_t>(kSeconds) * zun::kLevelsSampleRate)
+      zun::bench::Die("folding lost samples");
   }
 
   // What the window does with the levels once read: the finder on an hour of sound.
@@ -162,8 +198,12 @@ int main(int argc, char** argv) {
     std::printf("waveform: %s: bare decode median %.0f ms, waveform median %.0f ms\n",
                 source->label, zun::bench::Median(source->bareMs),
                 zun::bench::Median(source->windowMs));
-    zun::bench::PrintTarget(std::string("waveform: ") + source->label + ", waveform / bare decode",
-                            zun::bench::Median(source->ratios), 1.2, "x");
+    zun::bench::PrintTarget(
+        std::string("waveform: ") + source->label + ", waveform / bare decode, wall time",
+        zun::bench::Median(source->ratios), 1.2, "x");
+    zun::bench::PrintTarget(
+        std::string("waveform: ") + source->label + ", waveform / bare decode, processor time",
+        zun::bench::Median(source->cpuRatios), 1.2, "x");
   }
   const auto& late = ticks.lateMs();
   if (late.size() < 10) zun::bench::Die("the event loop hardly ran while the waveforms were read");

@@ -26,11 +26,13 @@ std::vector<std::string> PlayerWords() {
 
 }  // namespace
 
+// Without -flush_packets 0 ffmpeg writes each small packet on its own; with
+// it, whole 32 KiB buffers, which a pipe carries for next to nothing.
 std::vector<std::string> WaveformDecodeWords(const std::string& source) {
   return {"-nostdin", "-hide_banner", "-nostats", "-loglevel", "error",
           "-i", source, "-vn", "-sn", "-dn",
           "-ac", "1", "-ar", std::to_string(kLevelsSampleRate),
-          "-c:a", "pcm_s16le", "-f", "s16le", "-"};
+          "-c:a", "pcm_s16le", "-flush_packets", "0", "-f", "s16le", "-"};
 }
 
 std::vector<std::string> PlayStretchWords(const std::string& source, const TimeStretch& stretch) {

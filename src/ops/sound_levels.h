@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace zun {
 
@@ -27,7 +27,9 @@ struct SoundLevels {
   int sampleRate = kLevelsSampleRate;
   int binSamples = kLevelsBinSamples;
   std::int64_t samples = 0;
-  std::vector<LevelBin> bins;  // the last one may hold fewer samples
+  // The last one may hold fewer samples. Grown in pieces: a vector's
+  // reallocations would touch twice the memory an hour of bins takes.
+  std::deque<LevelBin> bins;
 
   double Seconds() const { return static_cast<double>(samples) / sampleRate; }
   double BinSeconds() const { return static_cast<double>(binSamples) / sampleRate; }
@@ -45,20 +47,26 @@ class SoundLevelsBuilder {
   // size: an odd byte at the end waits for the next chunk.
   void AddBytes(const char* data, std::size_t size);
   std::int64_t samples() const { return levels_.samples; }
-  // The bins so far, with the partly filled last one.
+  // The bins so far, with the partly filled last one; the builder is spent.
   SoundLevels Finish();
 
  private:
+  void TrackZeros(const std::int16_t* samples, std::size_t count);
   void CloseBin();
 
   SoundLevels levels_;
-  LevelBin bin_;
-  double sumOfSquares_ = 0;
+  // The open bin.
   int inBin_ = 0;
+  std::int16_t low_ = 0;
+  std::int16_t high_ = 0;
+  std::int64_t squares_ = 0;
+  bool silent_ = false;
+  // The run of exact zeros going on, and the bin it began in.
   std::int64_t zeroRun_ = 0;
   std::size_t zeroRunFirstBin_ = 0;
+  // An odd byte from the last chunk.
   bool pendingByte_ = false;
-  unsigned char pending_ = 0;
+  char pending_ = 0;
 };
 
 }  // namespace zun
