@@ -1,5 +1,7 @@
 #include "ui/noise_player.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tools/child_process.h"
@@ -40,6 +42,9 @@ NoisePlayer::~NoisePlayer() {
   next_.reset();
   run_.reset();  // kills and reaps the tool
   RemovePreviewFiles();
+  // The window has already tried to remove its work directory, which a
+  // running preview's files kept; as then, only an empty directory goes.
+  if (what_ == What::Preview) ::rmdir(tempDir_.c_str());
 }
 
 void NoisePlayer::PlaySelection(const std::string& source, const TimeStretch& selection) {
