@@ -282,8 +282,7 @@ void NoiseWaveform::PaintBusy(QPainter& painter, const QRect& area) {
   const QPalette& colours = palette();
   QString text = QStringLiteral("Reading the sound...");
   if (busySeconds_ > 0)
-    text += QLatin1Char(' ') + FormatDuration(static_cast<qint64>(busySeconds_)) +
-            QStringLiteral(" so far");
+    text += QStringLiteral(" up to ") + FormatDuration(static_cast<qint64>(busySeconds_));
   painter.setPen(colours.color(QPalette::Text));
   const int lineHeight = painter.fontMetrics().height();
   PaintCentred(painter, area.adjusted(0, 0, 0, -lineHeight), text);
