@@ -271,9 +271,9 @@ void TfrmZunVDT::PlaceBottomLabels() {
   // The banner follows the width; the two bottom labels keep their distance
   // to the bottom edge (and the right one to the right edge).
   Image1->resize(width(), Image1->height());
-  Label2->move(Label2->x(), height() - (kClientHeight - 559));
+  Label2->move(Label2->x(), height() - (kClientHeight - 559 - kNoiseToolsHeight));
   Label14->move(width() - (kClientWidth - 472 - 496) - Label14->width(),
-                height() - (kClientHeight - 559));
+                height() - (kClientHeight - 559 - kNoiseToolsHeight));
 }
 
 QFileDialog* TfrmZunVDT::MakeFileDialog(const char* name, bool save, bool multiple) {

@@ -12,6 +12,7 @@
 
 #include "ops/join_videos.h"
 #include "ops/media_probe.h"
+#include "ops/noise_finder.h"
 #include "ops/noise_removal.h"
 #include "ops/step.h"
 #include "tools/encoding.h"
@@ -42,6 +43,9 @@ class QTimer;
 namespace zun {
 
 class LogWindow;
+class NoisePlayer;
+class NoiseWaveform;
+class WaveformLoader;
 class ProgressPanel;
 class ToolRun;
 
@@ -144,6 +148,10 @@ class TfrmZunVDT : public QMainWindow {
   void ativarExperimentalClick();
   void MenuItem1Click();
   void timerLimpaStatusTimer();
+  // Choosing the noise sample by eye and ear.
+  void btFindNoiseClick();
+  void btPlayNoiseClick();
+  void btPreviewNoiseClick();
 
   // Controls.
   QLabel* Image1;
@@ -173,6 +181,8 @@ class TfrmZunVDT : public QMainWindow {
   QLineEdit *videoSrc, *videoDest, *tempoStartRuido, *tempoEndRuido, *valorReducao;
   QCheckBox* chkDeletaTemporarios;
   QRadioButton *noiseEhVideo, *noiseEhAudio;
+  NoiseWaveform* noiseWaveform;
+  QPushButton *btFindNoise, *btPlayNoise, *btPreviewNoise;
 
   QPlainTextEdit *Memo4, *Memo5;
 
@@ -212,6 +222,7 @@ class TfrmZunVDT : public QMainWindow {
   void BuildWatermarkPage();
   void BuildJoinPage();
   void BuildNoisePage();
+  void BuildNoiseTools();
   void BuildNewsPage();
   void BuildCommonOptions();
   void ConnectHandlers();
@@ -318,6 +329,24 @@ class TfrmZunVDT : public QMainWindow {
   std::map<std::string, Probed> probed_;
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
+
+  // The noise sample's waveform, its reading and its playing.
+  void NoiseSourceChanged();
+  void UpdateNoiseButtons();
+  void WriteNoiseFields(const TimeStretch& stretch);
+  // The typed selection inside the sound; says so on the waveform when there is none.
+  std::optional<TimeStretch> NoiseSelection();
+  WaveformLoader* waveformLoader_ = nullptr;
+  NoisePlayer* noisePlayer_ = nullptr;
+  QTimer* playheadTimer_ = nullptr;
+  std::string waveSource_;  // the file the waveform shows, or will read once shown
+  std::int64_t waveStamp_ = -1;
+  bool wavePending_ = false;
+  bool writingNoiseFields_ = false;
+  // The context of the noise tools' connections. Declared last, it goes first:
+  // the focus leaving videoSrc while the window is destroyed must not reach
+  // members already gone.
+  std::unique_ptr<QObject> noiseToolsContext_;
 };
 
 }  // namespace zun

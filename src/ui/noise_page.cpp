@@ -28,6 +28,7 @@ void TfrmZunVDT::ChooseNoiseSource(const std::string& path) {
   const bool audio = IsAudioFile();
   noiseEhAudio->setChecked(audio);
   noiseEhVideo->setChecked(!audio);
+  NoiseSourceChanged();
 }
 
 void TfrmZunVDT::Button2Click() {

@@ -6,7 +6,9 @@
 namespace zun {
 
 inline constexpr int kClientWidth = 985;
-inline constexpr int kClientHeight = 613;
+// The pages are taller than designed by the room the noise page's waveform takes.
+inline constexpr int kNoiseToolsHeight = 80;
+inline constexpr int kClientHeight = 613 + kNoiseToolsHeight;
 inline constexpr int kStatusHeight = 19;
 
 namespace texts {

@@ -59,7 +59,7 @@ void TfrmZunVDT::BuildWindow() {
 
   abas = new QTabWidget(client);
   abas->setObjectName(QStringLiteral("abas"));
-  abas->setGeometry(16, 96, 720, 448);
+  abas->setGeometry(16, 96, 720, 448 + kNoiseToolsHeight);
   abaWatermark = new QWidget;
   abaWatermark->setObjectName(QStringLiteral("abaWatermark"));
   abaJoin = new QWidget;
@@ -72,7 +72,8 @@ void TfrmZunVDT::BuildWindow() {
   abas->addTab(abaJoin, QStringLiteral("Join videos"));
   abas->addTab(abaNoiseRemoval, QStringLiteral("Noise Removal"));
   abas->addTab(abaNews, QStringLiteral("Planned features / O que terá"));
-  for (QWidget* page : {abaWatermark, abaJoin, abaNoiseRemoval, abaNews}) page->resize(712, 411);
+  for (QWidget* page : {abaWatermark, abaJoin, abaNoiseRemoval, abaNews})
+    page->resize(712, 411 + kNoiseToolsHeight);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Common options "), client);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -81,8 +82,10 @@ void TfrmZunVDT::BuildWindow() {
   Label31 = PlaceLabel(client, "Label31", texts::kPortugueseNotice, 749, 499, 234, 52);
   // A wider font must not push the notice past the window's edge.
   Label31->move(std::min(749, kClientWidth - 2 - Label31->width()), 499);
-  Label2 = PlaceLabel(client, "Label2", texts::CreditLine(), 21, 559, 387, 16);
-  Label14 = PlaceLabel(client, "Label14", texts::kCrowdfundingNotice, 472, 559, 496, 16);
+  Label2 =
+      PlaceLabel(client, "Label2", texts::CreditLine(), 21, 559 + kNoiseToolsHeight, 387, 16);
+  Label14 = PlaceLabel(client, "Label14", texts::kCrowdfundingNotice, 472,
+                       559 + kNoiseToolsHeight, 496, 16);
 
   status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("status"));
@@ -233,6 +236,7 @@ void TfrmZunVDT::BuildNoisePage() {
   Label17 = PlaceLabel(p, "Label17",
                        QStringLiteral("THIS WILL BE FIXED AS SOON AS POSSIBLE IN NEXT UPDATES!"), 24,
                        376, 350, 15, Look::BoldRed);
+  BuildNoiseTools();
 }
 
 void TfrmZunVDT::BuildNewsPage() {

@@ -149,7 +149,7 @@ class TestMainWindow : public QObject {
   void WindowSizeAndPlace() {
     Session session;
     ShowAndWait(session.window);
-    QCOMPARE(session.window.size(), QSize(985, 613));
+    QCOMPARE(session.window.size(), QSize(985, 693));
     QCOMPARE(session.window.status->width(), 985);
     // The decoration is only known once shown, so the centre may be off by half of it.
     const TfrmZunVDT& window = session.window;
@@ -575,7 +575,7 @@ class TestMainWindow : public QObject {
     Session session;
     TfrmZunVDT& window = session.window;
     ShowAndWait(window);
-    QCOMPARE(window.size(), QSize(985, 613));
+    QCOMPARE(window.size(), QSize(985, 693));
     const QRect tabs = window.abas->geometry();
     const QRect group = window.GroupBox1->geometry();
     const int label2X = window.Label2->x();
