@@ -16,6 +16,7 @@
 #include "tools/tool_log.h"
 #include "tools/tool_runner.h"
 #include "ui/join_list.h"
+#include "ui/probe_queue.h"
 
 class QAction;
 class QCheckBox;
@@ -65,6 +66,7 @@ class TfrmZunVDT : public QMainWindow {
   const std::string FfmpegPath;
   const std::string SoxPath;
   const std::string FfprobePath;
+  const std::string ProbeHelperPath;  // empty: the join's inputs go unchecked
 
   // The Common options snapshot a job takes, and the fragment built from it.
   bool ForceX264 = false;
@@ -231,8 +233,10 @@ class TfrmZunVDT : public QMainWindow {
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
   std::optional<MediaInfo> ProbeFile(const std::string& path);
-  // Probes a listed video and shows its duration and size in the list.
-  std::optional<MediaInfo> ProbeItem(QListWidgetItem* item);
+  // Checks the listed videos from `firstRow` on, showing what each holds in
+  // the list; `found` gets each item's findings by its number.
+  struct JoinCheck;
+  ProbeQueue::Outcome CheckJoinItems(int firstRow, std::map<quint64, MediaInfo>* found);
   std::vector<std::string> JoinListPaths() const;
   bool RefuseOverwrite(const std::vector<std::string>& inputs, const std::string& output);
   CommonOptions CommonSnapshot() const;
@@ -277,6 +281,7 @@ class TfrmZunVDT : public QMainWindow {
     MediaInfo info;
   };
   std::map<std::string, Probed> probed_;
+  JoinCheck* joinCheck_ = nullptr;  // while the listed videos are checked
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
 };
