@@ -127,6 +127,8 @@ ErrorOutputRelay* StandardErrorRelay() {
 
 void PassOnErrorOutput(std::string_view bytes) { StandardErrorRelay()->Write(bytes); }
 
+bool WaitForPassedOnErrorOutput(int ms) { return StandardErrorRelay()->WaitUntilWritten(ms); }
+
 void KeepErrorOutput(std::string& kept, std::string_view bytes) {
   // Trimmed before appending, so that what is kept never grows past the limit,
   // whatever a single chunk holds.

@@ -55,4 +55,8 @@ inline constexpr std::size_t kPassOnBufferLimit = 1024 * 1024;
 // The note written where bytes had to be dropped.
 std::string DroppedNote(std::size_t bytes);
 
+// Waits until what PassOnErrorOutput took has reached our standard error, at
+// most `ms` milliseconds; true when it has.
+bool WaitForPassedOnErrorOutput(int ms);
+
 }  // namespace zun

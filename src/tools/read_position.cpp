@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -60,7 +61,9 @@ int FindDescriptor(pid_t pid, const struct stat& file) {
 std::optional<ReadPosition::Reading> ReadPosition::Read(const std::vector<pid_t>& processes) {
   struct stat file {};
   if (stat(file_.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
-  // The descriptor found last time, if it still points at the file.
+  // The descriptor found last time, if its process is still one to watch
+  // and it still points at the file.
+  if (pid_ > 0 && std::find(processes.begin(), processes.end(), pid_) == processes.end()) pid_ = -1;
   if (pid_ > 0) {
     struct stat target {};
     if (stat(FdPath(pid_, fd_).c_str(), &target) != 0 || !SameFile(target, file)) pid_ = -1;

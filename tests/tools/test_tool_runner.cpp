@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "support/fake_tool_log.h"
+#include "tools/error_output.h"
 #include "tools/tool_runner.h"
 
 using namespace zun;
@@ -39,6 +40,7 @@ class StderrToFile {
   StderrToFile& operator=(const StderrToFile&) = delete;
 
   QByteArray Contents() {
+    WaitForPassedOnErrorOutput(5000);  // it is written by a thread of its own
     Restore();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) return {};
