@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "bench_util.h"
@@ -20,8 +22,8 @@ namespace {
 
 using zun::bench::NowMs;
 
-constexpr int kFiles = 500;
-constexpr int kRounds = 5;
+int kFiles = 500;
+int kRounds = 5;
 
 std::string Std(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
@@ -40,6 +42,9 @@ std::unique_ptr<zun::TfrmZunVDT> NewWindow(const QString& work) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // "bench_join_check FILES ROUNDS" for a quicker look.
+  if (argc > 1) kFiles = std::max(2, std::atoi(argv[1]));
+  if (argc > 2) kRounds = std::max(1, std::atoi(argv[2]));
   zun::DialogSeam::Enable();
   QTemporaryDir temp(QDir::tempPath() + "/zun-bench-join-check-XXXXXX");
   if (!temp.isValid()) zun::bench::Die("no temporary directory");
@@ -60,7 +65,7 @@ int main(int argc, char** argv) {
   }
   const QString work = temp.filePath("work/");
 
-  std::vector<double> ffmpegMs, addMs, joinMs;
+  std::vector<double> ffmpegMs, addMs, joinMs, windowOwnMs;
   for (int round = 0; round <= kRounds; ++round) {  // round 0 warms the caches, uncounted
     double start = 0;
     {
@@ -74,6 +79,8 @@ int main(int argc, char** argv) {
     start = NowMs();
     window->AddJoinVideos(clips);
     const double addRound = NowMs() - start;
+    double helperMs = 0;
+    for (const auto& entry : window->toolLog().entries()) helperMs += entry.seconds * 1000.0;
     QApplication::processEvents();  // what is left to paint counts too
     const double painted = NowMs() - start;
     int checked = 0;
@@ -93,17 +100,23 @@ int main(int argc, char** argv) {
     ffmpegMs.push_back(ffmpegRound);
     addMs.push_back(std::max(addRound, painted));
     joinMs.push_back(joinRound);
-    std::printf("join check round %d: ffmpeg %.0f ms, window %.0f ms, again at the join %.0f ms\n",
-                round, ffmpegRound, painted, joinRound);
+    windowOwnMs.push_back(std::max(addRound, painted) - helperMs);
+    std::printf("join check round %d: ffmpeg %.0f ms, window %.0f ms (the helper ran %.0f ms), "
+                "again at the join %.0f ms\n",
+                round, ffmpegRound, painted, helperMs, joinRound);
   }
   const double reference = zun::bench::Median(ffmpegMs);
   std::printf("join check: %d files, median of %d rounds: ffmpeg header read %.0f ms, "
               "window check %.0f ms (%.2f ms per file), check at the join %.0f ms\n",
               kFiles, kRounds, reference, zun::bench::Median(addMs),
               zun::bench::Median(addMs) / kFiles, zun::bench::Median(joinMs));
-  zun::bench::PrintTarget("join check: 500 files added / one ffmpeg header read of them",
+  zun::bench::PrintFigure("join check: the window's own time per file (list, progress), beyond "
+                          "the helper's run",
+                          zun::bench::Median(windowOwnMs) / kFiles, " ms");
+  zun::bench::PrintTarget("join check: " + std::to_string(kFiles) +
+                              " files added / one ffmpeg header read of them",
                           zun::bench::Median(addMs) / reference, 2.0);
-  zun::bench::PrintTarget("join check: the same 500 checked at the join / ffmpeg header read",
+  zun::bench::PrintTarget("join check: the same files checked at the join / ffmpeg header read",
                           zun::bench::Median(joinMs) / reference, 2.0);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include <libavutil/avutil.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -125,6 +126,12 @@ static void Probe(int index, const char* path, const char* known) {
 
 int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
+  /* The decoders that read the first frames of each file allocate the same
+   * large buffers for every file. Kept by malloc rather than handed back to
+   * the system after each file, they cost no fresh (zeroed) pages the next
+   * time, which is most of the time a file takes. */
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
   int index = 0;
   const char* known = NULL;
   for (int i = 1; i < argc; ++i) {
