@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "bench_util.h"
+#include "tools/error_output.h"
 #include "ui/main_window.h"
 #include "ui/progress_panel.h"
 
@@ -137,8 +138,15 @@ int main(int argc, char** argv) {
     // Our own writes to standard error from now on must not wait either.
     for (int i = 0; i < 1000; ++i) zun::PassOnErrorOutput(std::string(1024, 'w'));
   });
-  // Reading the pipe lets the writer go on; what it could not take is dropped.
+  // The pipe is read again: what waited is written, then the note on what was
+  // dropped; all of it goes nowhere here.
+  fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+  char sink[65536];
+  while (!zun::WaitForPassedOnErrorOutput(10))
+    while (read(pipeEnds[0], sink, sizeof sink) > 0) {
+    }
   dup2(saved, 2);
+  close(saved);
   close(pipeEnds[1]);
   std::printf("tool output: a tool writing 20 MB to its error output; event-loop lateness of "
               "a %d ms timer: with standard error on /dev/null %zu ticks, maximum %.1f ms; "

@@ -51,7 +51,7 @@ class ToolRun : public QObject {
   // The error output is read in pieces of this size, at most this many pieces
   // each time the event loop comes by.
   static constexpr std::size_t kReadSize = 64 * 1024;
-  static constexpr int kReadsPerWake = 16;
+  static constexpr int kReadsPerWake = 4;
 
  signals:
   void errorOutputRead(const QByteArray& chunk);
