@@ -136,6 +136,8 @@ ProgressPanel::StepInfo& ProgressPanel::Current() {
 
 void ProgressPanel::StartStep(const StepLength& length) {
   if (mode_ != Mode::Job) StartJob(total_);
+  // What the step that ends said last (its length) still counts.
+  if (step_ > 0) StepFraction();
   ++step_;
   total_ = std::max(total_, step_);
   length_ = length;
