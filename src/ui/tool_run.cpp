@@ -91,8 +91,8 @@ void ToolRun::Cancel() {
   killTimer_.start(kGraceMs);
 }
 
-void ToolRun::DrainStderr() {
-  if (!errNotifier_) return;
+bool ToolRun::DrainStderr() {
+  if (!errNotifier_) return false;
   // Read in pieces that are handled one by one, and only so many at a time:
   // a tool that writes without pause neither grows one huge chunk nor keeps
   // the window from its other events.
@@ -105,14 +105,15 @@ void ToolRun::DrainStderr() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     break;  // end of file or a broken pipe: ChildProcess closes it below
   }
-  if (i == kReadsPerWake) return;  // more to come: the notifier calls again
+  if (i == kReadsPerWake) return true;  // more to come: the notifier calls again
   std::string rest;
   const bool open = child_->ReadStderr(rest);
   if (!rest.empty()) HandleErrorOutput(rest);
   if (!open) Retire(errNotifier_);
+  return false;
 }
 
 void ToolRun::HandleErrorOutput(std::string_view chunk) {
@@ -142,8 +143,10 @@ void ToolRun::CheckExit() {
   if (!result) return;
   result_ = *result;
   Forget(this);
-  // What the tool wrote just before it ended may still sit in the pipes.
-  DrainStderr();
+  // What the tool wrote just before it ended may still sit in the pipes
+  // (bounded: something it started may hold the pipe open and go on writing).
+  for (int turns = 0; turns < 64 && DrainStderr(); ++turns) {
+  }
   DrainStdout();
   Retire(exitNotifier_);
   Retire(errNotifier_);

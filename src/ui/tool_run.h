@@ -60,7 +60,8 @@ class ToolRun : public QObject {
   void finished();
 
  private:
-  void DrainStderr();
+  // True when it stopped at its limit for one turn, with more to read.
+  bool DrainStderr();
   void HandleErrorOutput(std::string_view chunk);
   void DrainStdout();
   void CheckExit();
