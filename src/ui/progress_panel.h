@@ -30,7 +30,7 @@ class JobBar : public QProgressBar {
   void SetBusy(bool busy);
   bool busy() const { return busy_; }
 
-  static constexpr int kSweepIntervalMs = 150;
+  static constexpr int kSweepIntervalMs = 200;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
