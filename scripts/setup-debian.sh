@@ -7,6 +7,8 @@ set -eu
 PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev ffmpeg sox
 libsox-fmt-base libsox-fmt-all xvfb xauth dbus
 desktop-file-utils appstream man-db file"
+# The join check's probe helper is built against ffmpeg's own libraries.
+PACKAGES="$PACKAGES libavformat-dev pkgconf"
 
 missing=""
 for pkg in $PACKAGES; do

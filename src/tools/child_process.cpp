@@ -192,27 +192,6 @@ int DecodeWaitStatus(int status) {
   return -1;
 }
 
-void PassOnErrorOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{STDERR_FILENO, POLLOUT, 0};
-      poll(&out, 1, -1);
-    } else {
-      return;
-    }
-  }
-}
-
-void KeepErrorOutput(std::string& kept, std::string_view bytes) {
-  kept.append(bytes);
-  if (kept.size() > kErrorOutputLimit) kept.erase(0, kept.size() - kErrorOutputLimit);
-}
-
 bool StdinIsBackgroundTerminal() { return isatty(0) && tcgetpgrp(0) != getpgrp(); }
 
 void CheckRunResult(const std::string& program, int result, const std::string& errorOutput) {

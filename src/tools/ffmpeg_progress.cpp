@@ -48,13 +48,17 @@ std::optional<double> ParseClock(std::string_view text) {
 }
 
 void FfmpegProgress::Feed(std::string_view chunk) {
-  for (char c : chunk) {
-    if (c == '\r' || c == '\n') {
-      Line(partial_);
-      partial_.clear();
-    } else {
-      partial_ += c;
-    }
+  while (!chunk.empty()) {
+    const auto end = chunk.find_first_of("\r\n");
+    const std::string_view piece = chunk.substr(0, end);
+    // What a line holds for us stands near its start; a tool that writes
+    // without line breaks must not make us keep all it wrote.
+    if (partial_.size() < kLineLimit)
+      partial_.append(piece.substr(0, kLineLimit - partial_.size()));
+    if (end == std::string_view::npos) return;
+    Line(partial_);
+    partial_.clear();
+    chunk.remove_prefix(end + 1);
   }
 }
 

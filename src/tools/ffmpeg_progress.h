@@ -14,6 +14,9 @@ class FfmpegProgress {
  public:
   void Feed(std::string_view chunk);
 
+  // Of a longer line only this many bytes from its start are looked at.
+  static constexpr std::size_t kLineLimit = 4096;
+
   // One entry per input in order; empty where the duration is "N/A".
   const std::vector<std::optional<double>>& durations() const { return durations_; }
   // The latest "time=" position in seconds (never negative), if any was given.

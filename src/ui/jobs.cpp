@@ -88,7 +88,12 @@ TfrmZunVDT::Busy::~Busy() {
 
 void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan,
                           const std::function<void(const Step&)>& afterStep) {
-  const std::size_t count = plan().size();
+  const std::vector<Step> planned = plan();
+  const std::size_t count = planned.size();
+  // The whole job's bar weighs each step by how long it is expected to take.
+  std::vector<StepLength> lengths;
+  for (const Step& step : planned) lengths.push_back(step.length);
+  progress_->PlanSteps(lengths);
   for (std::size_t i = 0; i < count; ++i) {
     const Step announced = plan()[i];
     currentStep_ = QString::fromStdString(announced.status);

@@ -25,6 +25,24 @@ JoinList::JoinList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new JoinItemDelegate(this));
 }
 
+void JoinList::AddPaths(const QStringList& paths) {
+  const int first = count();
+  addItems(paths);  // one insertion for all of them
+  for (int row = first; row < count(); ++row) item(row)->setData(kIdRole, ++lastId_);
+}
+
+quint64 JoinList::IdAt(int row) const {
+  const QListWidgetItem* at = item(row);
+  return at ? at->data(kIdRole).toULongLong() : 0;
+}
+
+int JoinList::RowOf(quint64 id, int hint) const {
+  if (IdAt(hint) == id) return hint;
+  for (int row = 0; row < count(); ++row)
+    if (IdAt(row) == id) return row;
+  return -1;
+}
+
 void JoinList::RemoveSelected() {
   for (QListWidgetItem* item : selectedItems()) delete takeItem(row(item));
 }

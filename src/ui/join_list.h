@@ -14,9 +14,19 @@ class JoinList : public QListWidget {
 
  public:
   static constexpr int kInfoRole = Qt::UserRole + 1;
+  // A number of its own for each item, kept through moves: a check that runs
+  // while the user edits the list finds its items by it.
+  static constexpr int kIdRole = Qt::UserRole + 2;
 
   explicit JoinList(QWidget* parent);
   void RemoveSelected();
+
+  // Appends items for these paths, each with a new number.
+  void AddPaths(const QStringList& paths);
+  quint64 IdAt(int row) const;
+  // The row of the item with this number, looked for first at `hint`; -1
+  // once the item is gone.
+  int RowOf(quint64 id, int hint) const;
 
  signals:
   void filesDropped(const QStringList& paths);
@@ -27,6 +37,9 @@ class JoinList : public QListWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  quint64 lastId_ = 0;
 };
 
 class JoinItemDelegate : public QStyledItemDelegate {

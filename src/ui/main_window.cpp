@@ -62,7 +62,8 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
       TempDir(std::move(values.tempDir)),
       FfmpegPath(std::move(values.tools.ffmpeg)),
       SoxPath(std::move(values.tools.sox)),
-      FfprobePath(std::move(values.tools.ffprobe)) {
+      FfprobePath(std::move(values.tools.ffprobe)),
+      ProbeHelperPath(std::move(values.tools.probe)) {
   setObjectName(QStringLiteral("frmZunVDT"));
   setWindowTitle(QStringLiteral("Zun VDT"));
   setWindowIcon(BuiltInIcon());

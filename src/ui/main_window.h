@@ -21,6 +21,7 @@
 #include "tools/tool_runner.h"
 #include "tools/work_dir.h"
 #include "ui/join_list.h"
+#include "ui/probe_queue.h"
 
 class QAction;
 class QCheckBox;
@@ -74,6 +75,7 @@ class TfrmZunVDT : public QMainWindow {
   const std::string FfmpegPath;
   const std::string SoxPath;
   const std::string FfprobePath;
+  const std::string ProbeHelperPath;  // empty: the join's inputs go unchecked
 
   // The Common options snapshot a job takes, and the fragment built from it.
   bool ForceX264 = false;
@@ -251,8 +253,10 @@ class TfrmZunVDT : public QMainWindow {
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
   std::optional<MediaInfo> ProbeFile(const std::string& path);
-  // Probes a listed video and shows its duration and size in the list.
-  std::optional<MediaInfo> ProbeItem(QListWidgetItem* item);
+  // Checks the listed videos from `firstRow` on, showing what each holds in
+  // the list; `found` gets each item's findings by its number.
+  struct JoinCheck;
+  ProbeQueue::Outcome CheckJoinItems(int firstRow, std::map<quint64, MediaInfo>* found);
   std::vector<std::string> JoinListPaths() const;
   // Refuses (with a message naming the file) a job that would write over or
   // delete one of the files it reads; true when refused.
@@ -327,6 +331,7 @@ class TfrmZunVDT : public QMainWindow {
     MediaInfo info;
   };
   std::map<std::string, Probed> probed_;
+  JoinCheck* joinCheck_ = nullptr;  // while the listed videos are checked
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tools/error_lines.h"
 #include "tools/child_process.h"
 #include "tools/tool_errors.h"
 #include "ui/tool_run.h"
@@ -24,7 +25,7 @@ bool PlayerFoundNoDevice(const std::string& errorOutput) {
 }
 
 QString Problem(const std::string& program, const std::string& errorOutput, int result) {
-  const std::string lines = LastLines(errorOutput, 2);
+  const std::string lines = ErrorLines(errorOutput, 2);
   const QString name = QString::fromStdString(BaseName(program));
   if (lines.empty()) return QStringLiteral("%1 failed (exit status %2).").arg(name).arg(result);
   return QStringLiteral("%1 failed: %2").arg(name, QString::fromUtf8(lines));

@@ -1,6 +1,9 @@
 #include "ui/tool_run.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QSocketNotifier>
 #include <QThread>
@@ -18,7 +21,20 @@ void Retire(QSocketNotifier*& notifier) {
   notifier = nullptr;
 }
 
+std::vector<const ToolRun*>& Running() {
+  static std::vector<const ToolRun*> running;
+  return running;
+}
+
+void Forget(const ToolRun* run) { std::erase(Running(), run); }
+
 }  // namespace
+
+std::vector<pid_t> ToolRun::RunningProcesses() {
+  std::vector<pid_t> pids;
+  for (const ToolRun* run : Running()) pids.push_back(static_cast<pid_t>(run->pid()));
+  return pids;
+}
 
 ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& words,
                  bool captureStdout) {
@@ -27,6 +43,7 @@ ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& wor
   options.nullStdin = StdinIsBackgroundTerminal();
   elapsed_.start();
   child_ = std::make_unique<ChildProcess>(program, words, options);
+  Running().push_back(this);
 
   errNotifier_ = new QSocketNotifier(child_->stderrFd(), QSocketNotifier::Read, this);
   connect(errNotifier_, &QSocketNotifier::activated, this, &ToolRun::DrainStderr);
@@ -45,7 +62,7 @@ ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& wor
   connect(&killTimer_, &QTimer::timeout, this, [this] { child_->Signal(SIGKILL); });
 }
 
-ToolRun::~ToolRun() = default;
+ToolRun::~ToolRun() { Forget(this); }
 
 int ToolRun::Exec() {
   CheckExit();
@@ -64,6 +81,7 @@ void ToolRun::StopWithoutLoop() {
   while (!child_->TryWait() && waited.elapsed() < kGraceMs) QThread::msleep(20);
   if (!child_->finished()) child_->Signal(SIGKILL);
   result_ = child_->Wait();
+  Forget(this);
 }
 
 void ToolRun::Cancel() {
@@ -73,21 +91,50 @@ void ToolRun::Cancel() {
   killTimer_.start(kGraceMs);
 }
 
-void ToolRun::DrainStderr() {
-  if (!errNotifier_) return;
-  std::string chunk;
-  const bool open = child_->ReadStderr(chunk);
-  if (!chunk.empty()) {
-    PassOnErrorOutput(chunk);
-    KeepErrorOutput(errorOutput_, chunk);
-    emit errorOutputRead(QByteArray(chunk.data(), static_cast<qsizetype>(chunk.size())));
+bool ToolRun::DrainStderr() {
+  if (!errNotifier_) return false;
+  // Read in pieces that are handled one by one, and only so many at a time:
+  // a tool that writes without pause neither grows one huge chunk nor keeps
+  // the window from its other events.
+  char buffer[kReadSize];
+  int i = 0;
+  for (; i < kReadsPerWake; ++i) {
+    const ssize_t n = ::read(child_->stderrFd(), buffer, sizeof buffer);
+    if (n > 0) {
+      HandleErrorOutput(std::string_view(buffer, static_cast<std::size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    break;  // end of file or a broken pipe: ChildProcess closes it below
   }
+  if (i == kReadsPerWake) return true;  // more to come: the notifier calls again
+  std::string rest;
+  const bool open = child_->ReadStderr(rest);
+  if (!rest.empty()) HandleErrorOutput(rest);
   if (!open) Retire(errNotifier_);
+  return false;
+}
+
+void ToolRun::HandleErrorOutput(std::string_view chunk) {
+  PassOnErrorOutput(chunk);
+  KeepErrorOutput(errorOutput_, chunk);
+  emit errorOutputRead(QByteArray(chunk.data(), static_cast<qsizetype>(chunk.size())));
 }
 
 void ToolRun::DrainStdout() {
   if (!outNotifier_) return;
-  if (!child_->ReadStdout(standardOutput_)) Retire(outNotifier_);
+  const std::size_t before = standardOutput_.size();
+  const bool open = child_->ReadStdout(standardOutput_);
+  if (standardOutput_.size() > before)
+    emit standardOutputRead(QByteArray(standardOutput_.data() + before,
+                                       static_cast<qsizetype>(standardOutput_.size() - before)));
+  if (!open) Retire(outNotifier_);
+}
+
+void ToolRun::Kill() {
+  if (child_->finished()) return;
+  child_->Signal(SIGKILL);
 }
 
 void ToolRun::CheckExit() {
@@ -95,8 +142,11 @@ void ToolRun::CheckExit() {
   const auto result = child_->TryWait();
   if (!result) return;
   result_ = *result;
-  // What the tool wrote just before it ended may still sit in the pipes.
-  DrainStderr();
+  Forget(this);
+  // What the tool wrote just before it ended may still sit in the pipes
+  // (bounded: something it started may hold the pipe open and go on writing).
+  for (int turns = 0; turns < 64 && DrainStderr(); ++turns) {
+  }
   DrainStdout();
   Retire(exitNotifier_);
   Retire(errNotifier_);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/child_process.h"
@@ -33,6 +34,9 @@ class ToolRun : public QObject {
   // the grace period.
   void Cancel();
   bool cancelled() const { return cancelled_; }
+  // Ends the tool at once (SIGKILL), without counting as a cancel: for a
+  // tool that has stopped answering.
+  void Kill();
 
   int result() const { return result_; }
   const std::string& errorOutput() const { return errorOutput_; }
@@ -40,14 +44,25 @@ class ToolRun : public QObject {
   qint64 elapsedMs() const { return elapsed_.elapsed(); }
   qint64 pid() const { return child_->pid(); }
 
+  // The tools running now, newest last: what the progress indicator watches.
+  static std::vector<pid_t> RunningProcesses();
+
   static constexpr int kGraceMs = 3000;
+  // The error output is read in pieces of this size, at most this many pieces
+  // each time the event loop comes by.
+  static constexpr std::size_t kReadSize = 64 * 1024;
+  static constexpr int kReadsPerWake = 4;
 
  signals:
   void errorOutputRead(const QByteArray& chunk);
+  // What the tool wrote to its standard output (when captured), as it comes.
+  void standardOutputRead(const QByteArray& chunk);
   void finished();
 
  private:
-  void DrainStderr();
+  // True when it stopped at its limit for one turn, with more to read.
+  bool DrainStderr();
+  void HandleErrorOutput(std::string_view chunk);
   void DrainStdout();
   void CheckExit();
   void StopWithoutLoop();

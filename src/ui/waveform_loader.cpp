@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "ops/noise_preview.h"
+#include "tools/error_lines.h"
 #include "tools/child_process.h"
 #include "tools/tool_errors.h"
 
@@ -142,7 +143,7 @@ void WaveformLoader::Read(std::shared_ptr<Job> job, WaveformLoader* loader) {
       result.kind = Result::Kind::NoSound;  // ffmpeg found no sound stream to decode
     } else {
       result.kind = Result::Kind::Failed;
-      const std::string lines = LastLines(errors, 2);
+      const std::string lines = ErrorLines(errors, 2);
       result.problem = QStringLiteral("ffmpeg could not read the sound") +
                        (lines.empty() ? QStringLiteral(" (exit status %1).").arg(result.run.result)
                                       : QStringLiteral(": ") + QString::fromUtf8(lines));

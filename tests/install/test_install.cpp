@@ -34,6 +34,7 @@ Run RunProgram(const QString& program, const QStringList& args,
 // Every file the install puts in place, under the prefix, with the size of each PNG icon.
 QList<QPair<QString, int>> ExpectedFiles() {
   QList<QPair<QString, int>> files{{"bin/zun-video-tools", 0},
+                                   {"libexec/zun-video-tools/zun-probe", 0},
                                    {"share/applications/" + kId + ".desktop", 0},
                                    {"share/icons/hicolor/scalable/apps/" + kId + ".svg", 0},
                                    {"share/metainfo/" + kId + ".metainfo.xml", 0},

@@ -196,6 +196,16 @@ class TestFfmpegProgress : public QObject {
   }
 
   // The position moves with each progress line as it ends, not before.
+  // A tool that writes without line breaks: what comes after is still read.
+  void LongLineDoesNotStopTheReading() {
+    FfmpegProgress progress;
+    const std::string noise(1024 * 1024, 'x');
+    for (int i = 0; i < 10; ++i) progress.Feed(noise);
+    progress.Feed("\rframe=   15 fps=0.0 q=28.0 size=       1kB time=00:00:01.50 bitrate=   5.4kbits/s speed=3.1x    \r");
+    CompareOptional(progress.time(), 1.5, "time");
+    CompareOptional(progress.speed(), 3.1, "speed");
+  }
+
   void PositionFollowsEachLine() {
     FfmpegProgress progress;
     progress.Feed(

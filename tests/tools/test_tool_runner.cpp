@@ -11,6 +11,7 @@
 
 #include "support/fake_tool_log.h"
 #include "tools/error_lines.h"
+#include "tools/error_output.h"
 #include "tools/tool_runner.h"
 
 using namespace zun;
@@ -41,6 +42,7 @@ class StderrToFile {
   StderrToFile& operator=(const StderrToFile&) = delete;
 
   QByteArray Contents() {
+    WaitForPassedOnErrorOutput(5000);  // it is written by a thread of its own
     Restore();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) return {};

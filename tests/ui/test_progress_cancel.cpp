@@ -72,6 +72,8 @@ class JobWatcher {
   }
 
   bool acted() const { return acted_; }
+  // Whether the bar ever showed the style's own busy animation (range 0..0).
+  bool styleBusy() const { return styleBusy_; }
   const QStringList& texts() const { return texts_; }
   const QList<int>& values() const { return values_; }
   QLabel* label() const { return label_; }
@@ -80,6 +82,7 @@ class JobWatcher {
  private:
   void Look() {
     if (!window_.jobRunning()) return;
+    styleBusy_ = styleBusy_ || bar_->maximum() == 0;
     const QString text = label_->text();
     if (texts_.isEmpty() || texts_.last() != text) texts_ << text;
     if (!acted_ && when_ && when_()) {
@@ -97,7 +100,16 @@ class JobWatcher {
   std::function<bool()> when_;
   std::function<void()> action_;
   bool acted_ = false;
+  bool styleBusy_ = false;
 };
+
+// The job's percentage in a text such as "Step 2 of 6: 35%, about 0:40 left".
+int PercentIn(const QString& text) {
+  const int colon = text.indexOf(QStringLiteral(": "));
+  const int percent = text.indexOf(QLatin1Char('%'));
+  if (colon < 0 || percent < colon) return -1;
+  return text.mid(colon + 2, percent - colon - 2).toInt();
+}
 
 // How the user stops a job.
 enum class Stop { Request, CancelButton, EscapeKey, CloseWindow };
@@ -219,6 +231,42 @@ class TestProgressCancel : public QObject {
     }
     QVERIFY2(watcher.label()->text().startsWith(QStringLiteral("Finished in ")),
              qPrintable(watcher.label()->text()));
+    // One bar for the whole job: it never starts again at a step.
+    const QList<int>& values = watcher.values();
+    for (int i = 1; i < values.size(); ++i)
+      QVERIFY2(values[i - 1] <= values[i], qPrintable(QStringLiteral("%1 then %2").arg(values[i - 1]).arg(values[i])));
+    QVERIFY(!watcher.styleBusy());
+    // The time left is told only once there is something to tell it from.
+    for (const QString& text : watcher.texts())
+      if (text.contains(QStringLiteral(" left")))
+        QVERIFY2(PercentIn(text) >= 5, qPrintable(text));
+  }
+
+  // sox writing a format whose size says nothing of its progress (FLAC):
+  // how far it has read its input does.
+  void SoxProgressForAnyFormat() {
+    QString work;
+    auto window = NewWindow(&work);
+    QVERIFY(window);
+    const QString source = Path("long.flac");
+    if (!QFileInfo::exists(source))
+      QVERIFY2(RunFfmpeg({"-i", longSound_, source}).has_value(), qPrintable(LastError()));
+    window->videoSrc->setText(source);
+    window->videoDest->setText(Path("long_clean.flac"));
+    window->noiseEhAudio->setChecked(true);
+    JobWatcher watcher(*window);
+    window->Button3->click();
+
+    QVERIFY2(zun::DialogSeam::Messages().isEmpty(),
+             qPrintable(zun::DialogSeam::Messages().value(0).text));
+    QVERIFY(QFileInfo(Path("long_clean.flac")).size() > 0);
+    const QStringList during = watcher.texts().filter(QStringLiteral("Step 3 of 3: "));
+    QVERIFY2(std::any_of(during.begin(), during.end(),
+                         [](const QString& t) { return PercentIn(t) > 0 && PercentIn(t) < 100; }),
+             qPrintable(watcher.texts().join(" | ")));
+    QVERIFY(!watcher.styleBusy());
+    const QList<int>& values = watcher.values();
+    for (int i = 1; i < values.size(); ++i) QVERIFY(values[i - 1] <= values[i]);
   }
 
   void CancelDuringFfmpeg_data() {
