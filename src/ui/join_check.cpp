@@ -50,7 +50,7 @@ struct TfrmZunVDT::JoinCheck {
     JoinList* list = window->joinVideosList;
     for (int row = firstRow; row < list->count(); ++row) {
       const quint64 id = list->IdAt(row);
-      const std::string path = ToPath(list->item(row)->text());
+      const std::string path = list->PathAt(row);
       ++items;
       if (const auto known = requestOf.find(path); known != requestOf.end()) {
         const std::size_t request = known->second;
@@ -150,6 +150,12 @@ ProbeQueue::Outcome TfrmZunVDT::CheckJoinItems(int firstRow, std::map<quint64, M
 }
 
 void TfrmZunVDT::AddJoinVideos(const QStringList& paths) {
+  std::vector<std::string> bytes;
+  for (const QString& path : paths) bytes.push_back(ToPath(path));
+  AddJoinVideos(bytes);
+}
+
+void TfrmZunVDT::AddJoinVideos(const std::vector<std::string>& paths) {
   const int first = joinVideosList->count();
   joinVideosList->AddPaths(paths);
   if (joinCheck_) {
@@ -173,7 +179,7 @@ bool TfrmZunVDT::ConfirmJoinInputs() {
   for (int row = 0; row < joinVideosList->count(); ++row) {
     const auto info = found.find(joinVideosList->IdAt(row));
     if (info == found.end()) continue;
-    paths.push_back(ToPath(joinVideosList->item(row)->text()));
+    paths.push_back(joinVideosList->PathAt(row));
     infos.push_back(info->second);
   }
   const auto problems = CheckJoinInputs(paths, infos);

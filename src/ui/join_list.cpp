@@ -7,15 +7,10 @@
 #include <QPainter>
 #include <QUrl>
 
-namespace zun {
+#include "ui/path_field.h"
+#include "ui/paths.h"
 
-QStringList DroppedFiles(const QMimeData* data) {
-  QStringList files;
-  if (!data || !data->hasUrls()) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
-  return files;
-}
+namespace zun {
 
 JoinList::JoinList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -29,6 +24,25 @@ void JoinList::AddPaths(const QStringList& paths) {
   const int first = count();
   addItems(paths);  // one insertion for all of them
   for (int row = first; row < count(); ++row) item(row)->setData(kIdRole, ++lastId_);
+}
+
+void JoinList::AddPaths(const std::vector<std::string>& paths) {
+  QStringList texts;
+  for (const auto& path : paths) texts << FromPath(path);
+  const int first = count();
+  AddPaths(texts);
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (ToPath(texts[static_cast<qsizetype>(i)]) != paths[i])
+      item(first + static_cast<int>(i))->setData(kPathRole, QByteArray::fromStdString(paths[i]));
+}
+
+std::string JoinList::PathAt(int row) const {
+  const QListWidgetItem* at = item(row);
+  if (!at) return {};
+  const QByteArray bytes = at->data(kPathRole).toByteArray();
+  // Kept bytes hold only while the text still reads as they do.
+  if (!bytes.isEmpty() && FromPath(bytes.toStdString()) == at->text()) return bytes.toStdString();
+  return ToPath(at->text());
 }
 
 quint64 JoinList::IdAt(int row) const {
@@ -65,7 +79,7 @@ void JoinList::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void JoinList::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->source() != this && !DroppedFiles(event->mimeData()).isEmpty()) {
+  if (event->source() != this && !DroppedPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
     return;
   }
@@ -73,7 +87,7 @@ void JoinList::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void JoinList::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->source() != this && !DroppedFiles(event->mimeData()).isEmpty()) {
+  if (event->source() != this && !DroppedPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
     return;
   }
@@ -82,8 +96,8 @@ void JoinList::dragMoveEvent(QDragMoveEvent* event) {
 
 void JoinList::dropEvent(QDropEvent* event) {
   if (event->source() != this) {
-    const QStringList files = DroppedFiles(event->mimeData());
-    if (!files.isEmpty()) {
+    const std::vector<std::string> files = DroppedPaths(event->mimeData());
+    if (!files.empty()) {
       event->acceptProposedAction();
       emit filesDropped(files);
     }

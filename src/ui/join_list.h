@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <string>
+#include <vector>
 
 namespace zun {
 
@@ -17,19 +19,24 @@ class JoinList : public QListWidget {
   // A number of its own for each item, kept through moves: a check that runs
   // while the user edits the list finds its items by it.
   static constexpr int kIdRole = Qt::UserRole + 2;
+  // A path whose bytes the item's text cannot hold (not UTF-8), kept as given.
+  static constexpr int kPathRole = Qt::UserRole + 3;
 
   explicit JoinList(QWidget* parent);
   void RemoveSelected();
 
   // Appends items for these paths, each with a new number.
   void AddPaths(const QStringList& paths);
+  void AddPaths(const std::vector<std::string>& paths);
+  // The exact path of a row: its kept bytes while its text is unchanged.
+  std::string PathAt(int row) const;
   quint64 IdAt(int row) const;
   // The row of the item with this number, looked for first at `hint`; -1
   // once the item is gone.
   int RowOf(quint64 id, int hint) const;
 
  signals:
-  void filesDropped(const QStringList& paths);
+  void filesDropped(const std::vector<std::string>& paths);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -49,7 +56,5 @@ class JoinItemDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override;
 };
 
-// The local files a drag from a file manager carries, in order.
-QStringList DroppedFiles(const QMimeData* data);
 
 }  // namespace zun

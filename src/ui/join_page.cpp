@@ -35,7 +35,7 @@ void TfrmZunVDT::Button22Click() {
 std::vector<std::string> TfrmZunVDT::JoinListPaths() const {
   std::vector<std::string> videos;
   for (int i = 0; i < joinVideosList->count(); ++i)
-    videos.push_back(ToPath(joinVideosList->item(i)->text()));
+    videos.push_back(joinVideosList->PathAt(i));
   return videos;
 }
 

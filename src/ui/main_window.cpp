@@ -150,7 +150,7 @@ void TfrmZunVDT::ConnectHandlers() {
   click(Button26, &TfrmZunVDT::Button26Click);
   connect(ativarExperimental, &QAction::triggered, this, [this] { Guarded([this] { ativarExperimentalClick(); }); });
   connect(joinVideosList, &JoinList::filesDropped, this,
-          [this](const QStringList& files) { Guarded([&] { AddJoinVideos(files); }); });
+          [this](const std::vector<std::string>& files) { Guarded([&] { AddJoinVideos(files); }); });
   AcceptFileDrops(watVideo, [this](const std::string& file) { ChooseWatermarkSource(file); });
   AcceptFileDrops(videoSrc, [this](const std::string& file) { ChooseNoiseSource(file); });
   for (QLineEdit* field : {watVideoSalvar, watWatermark, videoDest, joinAddWatermark})

@@ -116,6 +116,7 @@ class TfrmZunVDT : public QMainWindow {
   void JoinVideos();
   // Appends to the join list and probes what was added.
   void AddJoinVideos(const QStringList& paths);
+  void AddJoinVideos(const std::vector<std::string>& paths);
   // Files from the command line: one to the shown page's source, several to the join list.
   void OpenFiles(const QStringList& paths);
 
