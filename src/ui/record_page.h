@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <string>
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace zun {
+
+class RecordingRun;
+class TfrmZunVDT;
+
+// "Record screen": the whole X screen, and the default sound input when asked
+// for, into a video, until Stop. The file goes to its destination only once
+// ffmpeg has finished it; Cancel throws the recording away.
+class RecordPage : public QObject {
+  Q_OBJECT
+
+ public:
+  RecordPage(TfrmZunVDT* window, QWidget* page);
+
+  void SaveAsClick();
+  void StartClick();
+  void StopClick();
+  bool recording() const { return run_ != nullptr; }
+  // How much ffmpeg says it has recorded so far; negative before it has said.
+  double recordedSeconds() const { return recordedSeconds_; }
+
+  // While recording, a close request asks, then stops (keeping the recording)
+  // and closes once the file is whole. False when nothing is being recorded.
+  bool HandleClose(QCloseEvent* event);
+
+  QLabel *recordTitle, *recordIntro, *recordSoundInfo;
+  QLineEdit* recordDest;
+  QPushButton* btRecordSaveAs;
+  QCheckBox* recordAudio;
+  QPushButton* btRecordStart;
+  QPushButton* btRecordStop;
+
+ private:
+  void Record();
+  void ProposeDestination();
+  void ShowSoundInput();
+  void Tick();
+
+  TfrmZunVDT* window_;
+  RecordingRun* run_ = nullptr;
+  QTimer ticker_;
+  std::string proposed_;   // the name last proposed, while the user keeps it
+  std::string confirmed_;  // a destination the save dialog confirmed replacing
+  double recordedSeconds_ = -1;
+};
+
+}  // namespace zun
