@@ -23,9 +23,11 @@ std::string RecordPartialPathFor(const std::string& destination) {
 Step ScreenRecordStep(const RecordInput& input) {
   ArgString args;
   // Both inputs are live: a larger queue keeps either from being dropped
-  // while the other one's first packets are being worked on.
-  args.Text("-thread_queue_size 512 -f x11grab -framerate " + std::to_string(kRecordFrameRate) +
-            " -i ")
+  // while the other one's first packets are being worked on. The screen's
+  // picture needs no probing; every frame probed would be recorded before
+  // ffmpeg says that it has begun.
+  args.Text("-thread_queue_size 512 -probesize 32 -analyzeduration 0 -f x11grab -framerate " +
+            std::to_string(kRecordFrameRate) + " -i ")
       .Text(input.display);
   if (input.sound == SoundInput::Pulse) args.Text(" -thread_queue_size 512 -f pulse -i default");
   if (input.sound == SoundInput::Alsa) args.Text(" -thread_queue_size 512 -f alsa -i default");

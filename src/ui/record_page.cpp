@@ -14,7 +14,6 @@
 
 #include "ops/file_names.h"
 #include "ops/screen_record.h"
-#include "tools/ffmpeg_progress.h"
 #include "tools/tool_errors.h"
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
@@ -151,9 +150,10 @@ void RecordPage::Tick() {
     return;
   }
   if (run_->stopping()) return;
-  const QString time = recordedSeconds_ < 0
-                           ? QStringLiteral("starting...")
-                           : FormatDuration(static_cast<qint64>(recordedSeconds_));
+  // A stopwatch from the moment ffmpeg began to record: its own time lags
+  // behind by what its encoder holds back.
+  const QString time = capturing() ? FormatDuration((run_->elapsedMs() - captureStartMs_) / 1000)
+                                   : QStringLiteral("starting...");
   window_->SetStatusDirectly(QStringLiteral("Recording the screen: %1 (Stop saves it)").arg(time));
 }
 
@@ -219,13 +219,16 @@ void RecordPage::Record() {
       window_->log_.Add(std::move(entry));
       throw;
     }
-    FfmpegProgress progress;
-    recordedSeconds_ = -1;
+    captureStartMs_ = -1;
     connect(run.get(), &RecordingRun::errorOutputRead, window_->progress_,
             &ProgressPanel::FeedErrorOutput);
-    connect(run.get(), &RecordingRun::errorOutputRead, this, [this, &progress](const QByteArray& chunk) {
-      progress.Feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-      if (progress.time()) recordedSeconds_ = *progress.time();
+    // The recording's first picture is taken as ffmpeg opens the screen,
+    // which it reports as its input (its progress, at the latest).
+    connect(run.get(), &RecordingRun::errorOutputRead, this, [this, &run] {
+      if (captureStartMs_ >= 0) return;
+      const std::string& said = run->errorOutput();
+      if (said.find("Input #0") != std::string::npos || said.find("time=") != std::string::npos)
+        captureStartMs_ = run->elapsedMs();
     });
     run_ = run.get();
     btRecordStop->setEnabled(true);

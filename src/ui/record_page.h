@@ -29,8 +29,8 @@ class RecordPage : public QObject {
   void StartClick();
   void StopClick();
   bool recording() const { return run_ != nullptr; }
-  // How much ffmpeg says it has recorded so far; negative before it has said.
-  double recordedSeconds() const { return recordedSeconds_; }
+  // ffmpeg has opened the screen and is recording: the stopwatch runs.
+  bool capturing() const { return run_ && captureStartMs_ >= 0; }
 
   // While recording, a close request asks, then stops (keeping the recording)
   // and closes once the file is whole. False when nothing is being recorded.
@@ -54,7 +54,7 @@ class RecordPage : public QObject {
   QTimer ticker_;
   std::string proposed_;   // the name last proposed, while the user keeps it
   std::string confirmed_;  // a destination the save dialog confirmed replacing
-  double recordedSeconds_ = -1;
+  qint64 captureStartMs_ = -1;  // into the run, when ffmpeg began to record
 };
 
 }  // namespace zun

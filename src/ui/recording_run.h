@@ -40,7 +40,7 @@ class RecordingRun : public QObject {
 
   // Time for ffmpeg to write out what it holds and the file's index after "q";
   // a long recording at a slow preset can need a few seconds.
-  static constexpr int kFinishMs = 15000;
+  static constexpr int kFinishMs = 10000;
   // After SIGTERM (ffmpeg still closes the file), before SIGKILL.
   static constexpr int kTermMs = 5000;
 

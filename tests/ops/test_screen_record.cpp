@@ -53,8 +53,8 @@ class TestScreenRecord : public QObject {
     in.ffmpeg = "/usr/bin/ffmpeg";
     const zun::Step step = zun::ScreenRecordStep(in);
     const QStringList expected =
-        QStringList{"-thread_queue_size", "512", "-f", "x11grab", "-framerate", "25", "-i",
-                    display} +
+        QStringList{"-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-f",
+                    "x11grab", "-framerate", "25", "-i", display} +
         soundIn +
         QStringList{"-vf", "crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
                     "fast", "-pix_fmt", "yuv420p"} +

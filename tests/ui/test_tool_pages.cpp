@@ -34,8 +34,8 @@ namespace {
 const QString kWaiter = QStringLiteral(ZUN_FIXTURE_DIR "/key_waiter");
 
 // Runs `action` once `ready` holds, checking every 20 ms, while a handler blocks the test.
-void When(std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer;
+void When(QObject* context, std::function<bool()> ready, std::function<void()> action) {
+  auto* timer = new QTimer(context);  // goes with the window when it never fired
   timer->setInterval(20);
   QObject::connect(timer, &QTimer::timeout, [timer, ready = std::move(ready),
                                              action = std::move(action)] {
@@ -266,7 +266,7 @@ class TestToolPages : public QObject {
     page->recordDest->setText(dest);
     page->recordAudio->setChecked(false);
     bool othersOff = false;
-    When([&] { return Recording(*window); }, [&] {
+    When(window.get(), [&] { return Recording(*window); }, [&] {
       othersOff = page->btRecordStop->isEnabled() && !page->btRecordStart->isEnabled() &&
                   !window->framesPage->btExtractFrames->isEnabled() &&
                   !window->reducePage->btReduce->isEnabled() && !window->btWatermarka->isEnabled();
@@ -282,8 +282,8 @@ class TestToolPages : public QObject {
              QStringList{});
     const auto& entry = window->toolLog().entries().back();
     QCOMPARE(entry.result, 0);
-    QCOMPARE(QString::fromStdString(entry.argv.at(4)), QStringLiteral("x11grab"));
-    QCOMPARE(QString::fromStdString(entry.argv.at(8)), QStringLiteral(":98"));
+    QCOMPARE(QString::fromStdString(entry.argv.at(8)), QStringLiteral("x11grab"));
+    QCOMPARE(QString::fromStdString(entry.argv.at(12)), QStringLiteral(":98"));
     QVERIFY(!page->btRecordStop->isEnabled());
     QVERIFY(page->btRecordStart->isEnabled());
     QVERIFY(window->framesPage->btExtractFrames->isEnabled());
@@ -296,7 +296,7 @@ class TestToolPages : public QObject {
     zun::RecordPage* page = window->recordPage;
     const QString dest = Path(QStringLiteral("rec term.mp4"));
     page->recordDest->setText(dest);
-    When([&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
+    When(window.get(), [&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
     page->btRecordStart->click();
     QVERIFY(zun::DialogSeam::Messages().isEmpty());
     QCOMPARE(window->toolLog().entries().back().result, 255);
@@ -308,7 +308,7 @@ class TestToolPages : public QObject {
     zun::RecordPage* page = window->recordPage;
     const QString dest = Path(QStringLiteral("rec cancel.mp4"));
     page->recordDest->setText(dest);
-    When([&] { return Recording(*window); }, [&] { window->RequestCancel(); });
+    When(window.get(), [&] { return Recording(*window); }, [&] { window->RequestCancel(); });
     page->btRecordStart->click();
     QVERIFY(window->statusText().endsWith(QStringLiteral(": cancelled.")));
     QVERIFY(window->toolLog().entries().back().cancelled);
@@ -366,7 +366,7 @@ class TestToolPages : public QObject {
       page->recordDest->setText(dest);
     }
     zun::DialogSeam::QueueButton(QMessageBox::No);
-    When([&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
+    When(window.get(), [&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
     page->btRecordStart->click();
     QCOMPARE(zun::DialogSeam::Messages().size(), confirmedInDialog ? 0 : 1);
     QCOMPARE(zun::testmedia::FileBytes(dest),
@@ -389,7 +389,7 @@ class TestToolPages : public QObject {
     const QString dest = Path(QStringLiteral("rec close %1.mp4").arg(yes));
     page->recordDest->setText(dest);
     bool stillRecording = false;
-    When([&] { return Recording(*window); }, [&] {
+    When(window.get(), [&] { return Recording(*window); }, [&] {
       zun::DialogSeam::QueueButton(yes ? QMessageBox::Yes : QMessageBox::No);
       window->close();
       stillRecording = page->recording();

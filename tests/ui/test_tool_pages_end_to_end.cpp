@@ -39,8 +39,8 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-void When(std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer;
+void When(QObject* context, std::function<bool()> ready, std::function<void()> action) {
+  auto* timer = new QTimer(context);  // goes with the window when it never fired
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, ready = std::move(ready),
                                              action = std::move(action)] {
@@ -231,8 +231,7 @@ class TestToolPagesEndToEnd : public QObject {
     page->framesDestDir->setText(folder);
     page->framesEvery->setValue(0);
     // Cancelled once pictures are being written.
-    When(
-        [&] {
+    When(window.get(), [&] {
           for (const QString& entry : Entries(folder))
             if (!Entries(folder + QLatin1Char('/') + entry).isEmpty()) return true;
           return false;
@@ -287,6 +286,7 @@ class TestToolPagesEndToEnd : public QObject {
 
     VerifyFinished(*window);
     const qint64 size = QFileInfo(dest).size();
+    qInfo("reduced to %lld bytes", size);
     QVERIFY2(size >= lowestMB * 1e6 && size <= 315000, qPrintable(QString::number(size)));
     const auto seconds = DurationSeconds(dest);
     QVERIFY2(seconds, qPrintable(LastError()));
@@ -306,7 +306,7 @@ class TestToolPagesEndToEnd : public QObject {
     page->reduceDest->setText(dest);
     page->reduceTargetMB->setValue(0.3);
     window->txtPreset->setCurrentText(QStringLiteral("veryslow"));
-    When([&] { return window->progressPanel()->stepIndex() == 2; },
+    When(window.get(), [&] { return window->progressPanel()->stepIndex() == 2; },
          [&] { window->progressPanel()->cancelButton()->click(); });
     page->btReduce->click();
 
@@ -334,13 +334,11 @@ class TestToolPagesEndToEnd : public QObject {
     page->recordDest->setText(dest);
     page->recordAudio->setChecked(false);
     constexpr double kSeconds = 3.5;
+    // Measured as a user would, on the page's stopwatch.
     QElapsedTimer clock;
-    double startedAt = 0;
-    When([&] { return page->recordedSeconds() >= 0; }, [&] {
-      // ffmpeg's first report comes a moment into the recording.
-      startedAt = page->recordedSeconds();
+    When(window.get(), [&] { return page->capturing(); }, [&] {
       clock.start();
-      When([&] { return clock.elapsed() >= (kSeconds - startedAt) * 1000; },
+      When(window.get(), [&] { return clock.elapsed() >= kSeconds * 1000; },
            [&] { page->btRecordStop->click(); });
     });
     page->btRecordStart->click();
@@ -352,8 +350,8 @@ class TestToolPagesEndToEnd : public QObject {
     VerifyFinished(*window);
     const auto seconds = DurationSeconds(dest);
     QVERIFY2(seconds, qPrintable(LastError()));
-    QVERIFY2(qAbs(*seconds - kSeconds) <= 0.5,
-             qPrintable(QStringLiteral("%1 s, first report at %2 s").arg(*seconds).arg(startedAt)));
+    qInfo("recorded %.3f s", *seconds);
+    QVERIFY2(qAbs(*seconds - kSeconds) <= 0.5, qPrintable(QString::number(*seconds)));
     QCOMPARE(VideoSize(dest), QSize(kScreenWidth, kScreenHeight));
     QCOMPARE(StreamTypes(dest), QStringList{"video"});
     QCOMPARE(QDir(root_.path()).entryList({QStringLiteral(".screen*")}, QDir::Hidden | QDir::Files),
