@@ -54,8 +54,8 @@ ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
                            QStringLiteral("Make a video smaller, for faster uploads."), 24, 21,
                            500, 16, Look::Sans13Bold);
   reduceIntro = PlaceLabel(p, "reduceIntro",
-                           QStringLiteral("Say how big it may be; two passes of libx264 make it "
-                                          "fit (Common options: preset and resize)."),
+                           QStringLiteral("Say how big it may be: two passes of libx264 make it "
+                                          "fit."),
                            24, 48, 500, 16, Look::Sans13);
   reduceSrc = PlaceLabelledEdit(p, "reduceSrc", QStringLiteral("Source video:"), 24, 112, 552, 23);
   btReduceOpen = PlaceButton(p, "btReduceOpen", QStringLiteral("Open file..."), 592, 112, 104, 25);
@@ -72,6 +72,10 @@ ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   reduceTargetMB->setValue(10);
   reduceSourceInfo = PlaceLabel(p, "reduceSourceInfo", QString(), 200, 228, 320, 16);
   btReduce = PlaceButton(p, "btReduce", QStringLiteral("Reduce size!"), 536, 264, 160, 40, true);
+  reduceNote = PlaceLabel(p, "reduceNote",
+                          QStringLiteral("The Common options' preset and resize apply. The sound "
+                                         "becomes AAC, at a lower rate for very small targets."),
+                          24, 320, 600, 15);
 
   QWidget::setTabOrder(reduceSrc, btReduceOpen);
   QWidget::setTabOrder(btReduceOpen, reduceDest);

@@ -26,7 +26,7 @@ class ReducePage : public QObject {
   // What "Open file..." does once a file is chosen, also for a dropped file.
   void ChooseSource(const QString& path);
 
-  QLabel *reduceTitle, *reduceIntro, *reduceSourceInfo;
+  QLabel *reduceTitle, *reduceIntro, *reduceSourceInfo, *reduceNote;
   QLineEdit* reduceSrc;
   QPushButton* btReduceOpen;
   QLineEdit* reduceDest;
