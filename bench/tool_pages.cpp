@@ -46,9 +46,12 @@ Argv ArgvOf(const zun::Step& step) {
 
 bool MakeReferenceClip(const QString& path) {
   return zun::testmedia::RunFfmpeg(
-             {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=10", "-f", "lavfi",
-              "-i", "sine=f=440:d=10", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-              "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "10", path})
+             {"-f",       "lavfi",   "-i",      "testsrc2=size=640x360:rate=25:duration=10",
+              "-f",       "lavfi",   "-i",      "sine=f=440:d=10",
+              "-c:v",     "libx264", "-preset", "ultrafast",
+              "-pix_fmt", "yuv420p", "-c:a",    "aac",
+              "-b:a",     "128k",    "-t",      "10",
+              path})
       .has_value();
 }
 
@@ -203,10 +206,10 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < job.windowMs.size() && i < job.directMs.size(); ++i)
       ratios.push_back(job.windowMs[i] / job.directMs[i]);
-    std::printf("tool pages: %s, %d alternated repetitions: window median %.0f ms, direct median "
-                "%.0f ms\n  each repetition, window / direct ms:",
-                job.name.c_str(), reps, zun::bench::Median(job.windowMs),
-                zun::bench::Median(job.directMs));
+    std::printf(
+        "tool pages: %s, %d alternated repetitions: window median %.0f ms, direct median "
+        "%.0f ms\n  each repetition, window / direct ms:",
+        job.name.c_str(), reps, zun::bench::Median(job.windowMs), zun::bench::Median(job.directMs));
     for (std::size_t i = 0; i < job.windowMs.size(); ++i)
       std::printf(" %.0f/%.0f", job.windowMs[i], job.directMs[i]);
     std::printf("\n");

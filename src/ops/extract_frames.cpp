@@ -1,7 +1,7 @@
 #include "ops/extract_frames.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 

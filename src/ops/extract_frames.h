@@ -34,8 +34,8 @@ struct FramesInput {
   std::string folder;
   // The pictures' name before the number; the source's name without extension.
   std::string name;
-  double every = 0;        // seconds between pictures; 0 or less: every frame
-  std::string extension;   // "png" or "jpg"
+  double every = 0;       // seconds between pictures; 0 or less: every frame
+  std::string extension;  // "png" or "jpg"
   std::string ffmpeg;
 };
 

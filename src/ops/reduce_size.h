@@ -40,7 +40,7 @@ struct ReduceInput {
   std::string destination;
   std::string passLogPrefix;  // in the work directory
   ReducePlan plan;
-  CommonOptions options;      // preset and resize; libx264 always
+  CommonOptions options;  // preset and resize; libx264 always
   std::string ffmpeg;
 };
 

@@ -24,6 +24,7 @@ bool AlsaHasCapture(const std::string& pcmList = "/proc/asound/pcm");
 // PulseAudio when it answers, else ALSA's default when ALSA has a capture
 // device, else none. A PULSE_SERVER that names no local socket counts as an
 // answer: the user set it up on purpose.
-SoundInput DetectSoundInput(const EnvLookup& getenv, const std::string& pcmList = "/proc/asound/pcm");
+SoundInput DetectSoundInput(const EnvLookup& getenv,
+                            const std::string& pcmList = "/proc/asound/pcm");
 
 }  // namespace zun

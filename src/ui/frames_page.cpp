@@ -54,14 +54,13 @@ FramesPage::FramesPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
                            QStringLiteral("Extract the pictures of a video: every frame, or one "
                                           "every few seconds."),
                            24, 21, 500, 16, Look::Sans13Bold);
-  framesIntro = PlaceLabel(p, "framesIntro",
-                           QStringLiteral("Perfect for pictures, slides and images from tutorials."),
-                           24, 48, 500, 16, Look::Sans13);
+  framesIntro = PlaceLabel(
+      p, "framesIntro", QStringLiteral("Perfect for pictures, slides and images from tutorials."),
+      24, 48, 500, 16, Look::Sans13);
   framesSrc = PlaceLabelledEdit(p, "framesSrc", QStringLiteral("Source video:"), 24, 112, 552, 23);
   btFramesOpen = PlaceButton(p, "btFramesOpen", QStringLiteral("Open file..."), 592, 112, 104, 25);
-  framesDestDir = PlaceLabelledEdit(p, "framesDestDir",
-                                    QStringLiteral("Save the pictures in this folder:"), 24, 160,
-                                    552, 23);
+  framesDestDir = PlaceLabelledEdit(
+      p, "framesDestDir", QStringLiteral("Save the pictures in this folder:"), 24, 160, 552, 23);
   btFramesDestDir =
       PlaceButton(p, "btFramesDestDir", QStringLiteral("Choose folder..."), 592, 160, 104, 25);
   framesEvery = PlaceDoubleSpinBox(p, "framesEvery",
@@ -72,8 +71,8 @@ FramesPage::FramesPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   framesEvery->setSingleStep(0.5);
   framesEvery->setSpecialValueText(QStringLiteral("every frame"));
   framesEvery->setValue(1);
-  framesFormat = PlaceComboBox(p, "framesFormat", QStringLiteral("Picture format:"), 296, 224, 96,
-                               23);
+  framesFormat =
+      PlaceComboBox(p, "framesFormat", QStringLiteral("Picture format:"), 296, 224, 96, 23);
   framesFormat->addItems({QStringLiteral("png"), QStringLiteral("jpg")});
   btExtractFrames =
       PlaceButton(p, "btExtractFrames", QStringLiteral("Extract frames!"), 536, 264, 160, 40, true);
@@ -158,9 +157,9 @@ void FramesPage::Extract() {
   if (!fs::is_directory(run.folder, error)) {
     run.madeFolder = fs::create_directories(run.folder, error);
     if (!run.madeFolder) {
-      ToolPages::Tell(window_, QStringLiteral("The folder \"%1\" cannot be made: %2.")
-                                   .arg(FromPath(run.folder),
-                                        QString::fromLocal8Bit(error.message().c_str())));
+      ToolPages::Tell(
+          window_, QStringLiteral("The folder \"%1\" cannot be made: %2.")
+                       .arg(FromPath(run.folder), QString::fromLocal8Bit(error.message().c_str())));
       return;
     }
   }
@@ -170,9 +169,9 @@ void FramesPage::Extract() {
   if (!::mkdtemp(staging.data())) {
     const int reason = errno;
     run.Discard();
-    ToolPages::Tell(window_, QStringLiteral("No pictures can be written in \"%1\": %2.")
-                                 .arg(FromPath(run.folder),
-                                      QString::fromLocal8Bit(std::strerror(reason))));
+    ToolPages::Tell(window_,
+                    QStringLiteral("No pictures can be written in \"%1\": %2.")
+                        .arg(FromPath(run.folder), QString::fromLocal8Bit(std::strerror(reason))));
     return;
   }
   run.staging = staging;
@@ -183,32 +182,35 @@ void FramesPage::Extract() {
     ~Tidy() { run.Discard(); }  // after success the staging folder is gone already
   } tidy{run};
 
-  window_->RunJob(QStringLiteral("Frame extraction"), 1, [this, &run, &input, &existing] {
-    const Step step = ExtractFramesStep(input);
-    try {
-      window_->RunSteps([&step] { return std::vector<Step>{step}; });
-    } catch (const ToolFailedError&) {
-      run.Discard();
-      throw;
-    } catch (const ToolStartError&) {
-      run.Discard();
-      throw;
-    }
-    std::error_code ignored;
-    for (const auto& old : existing) fs::remove(old, ignored);
-    int unmoved = 0;
-    for (const auto& entry : fs::directory_iterator(run.staging, ignored)) {
-      std::error_code moveError;
-      fs::rename(entry.path(), fs::path(run.folder) / entry.path().filename(), moveError);
-      if (moveError) ++unmoved;
-    }
-    fs::remove_all(run.staging, ignored);
-    window_->ShowStatus(QStringLiteral("Done!"), true);
-    if (unmoved > 0)
-      ToolPages::Tell(window_, QStringLiteral("%1 pictures could not be moved into \"%2\".")
-                                   .arg(unmoved)
-                                   .arg(FromPath(run.folder)));
-  }, [&run] { run.Discard(); });
+  window_->RunJob(
+      QStringLiteral("Frame extraction"), 1,
+      [this, &run, &input, &existing] {
+        const Step step = ExtractFramesStep(input);
+        try {
+          window_->RunSteps([&step] { return std::vector<Step>{step}; });
+        } catch (const ToolFailedError&) {
+          run.Discard();
+          throw;
+        } catch (const ToolStartError&) {
+          run.Discard();
+          throw;
+        }
+        std::error_code ignored;
+        for (const auto& old : existing) fs::remove(old, ignored);
+        int unmoved = 0;
+        for (const auto& entry : fs::directory_iterator(run.staging, ignored)) {
+          std::error_code moveError;
+          fs::rename(entry.path(), fs::path(run.folder) / entry.path().filename(), moveError);
+          if (moveError) ++unmoved;
+        }
+        fs::remove_all(run.staging, ignored);
+        window_->ShowStatus(QStringLiteral("Done!"), true);
+        if (unmoved > 0)
+          ToolPages::Tell(window_, QStringLiteral("%1 pictures could not be moved into \"%2\".")
+                                       .arg(unmoved)
+                                       .arg(FromPath(run.folder)));
+      },
+      [&run] { run.Discard(); });
 }
 
 }  // namespace zun

@@ -59,16 +59,16 @@ RecordPage::RecordPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
                            QStringLiteral("25 pictures a second; Stop ends the recording and "
                                           "saves it, Cancel throws it away."),
                            24, 48, 500, 16, Look::Sans13);
-  recordDest = PlaceLabelledEdit(p, "recordDest", QStringLiteral("Save the recording as:"), 24,
-                                 112, 552, 23);
+  recordDest = PlaceLabelledEdit(p, "recordDest", QStringLiteral("Save the recording as:"), 24, 112,
+                                 552, 23);
   btRecordSaveAs =
       PlaceButton(p, "btRecordSaveAs", QStringLiteral("Save as..."), 592, 112, 104, 25);
   recordAudio = PlaceCheckBox(p, "recordAudio",
                               QStringLiteral("Also record the default sound input (microphone)"),
                               24, 152, 320, 19, false);
   recordSoundInfo = PlaceLabel(p, "recordSoundInfo", QString(), 44, 174, 400, 16);
-  btRecordStart = PlaceButton(p, "btRecordStart", QStringLiteral("Start recording"), 536, 200,
-                              160, 40, true);
+  btRecordStart =
+      PlaceButton(p, "btRecordStart", QStringLiteral("Start recording"), 536, 200, 160, 40, true);
   btRecordStop = PlaceButton(p, "btRecordStop", QStringLiteral("Stop"), 536, 248, 160, 40, true);
   btRecordStop->setEnabled(false);
 
@@ -179,9 +179,9 @@ void RecordPage::Record() {
   const std::string folder = DirectoryOf(destination);
   if (!folder.empty() && !fs::is_directory(folder, error) &&
       !fs::create_directories(folder, error)) {
-    ToolPages::Tell(window_, QStringLiteral("The folder \"%1\" cannot be made: %2.")
-                                 .arg(FromPath(folder),
-                                      QString::fromLocal8Bit(error.message().c_str())));
+    ToolPages::Tell(window_,
+                    QStringLiteral("The folder \"%1\" cannot be made: %2.")
+                        .arg(FromPath(folder), QString::fromLocal8Bit(error.message().c_str())));
     return;
   }
   if (recordAudio->isChecked()) {
@@ -200,79 +200,88 @@ void RecordPage::Record() {
     fs::remove(output, ignored);
   };
 
-  window_->RunJob(QStringLiteral("Screen recording"), 1, [&] {
-    const Step step = ScreenRecordStep(input);
-    window_->currentStep_ = QString::fromStdString(step.status);
-    window_->progress_->StartStep(step.length);
-    window_->createdOutputs_.push_back(input.output);
-    const std::vector<std::string> words = step.args.Words();
+  window_->RunJob(
+      QStringLiteral("Screen recording"), 1,
+      [&] {
+        try {
+          RunRecording(ScreenRecordStep(input));
+        } catch (const ToolFailedError&) {
+          discard();
+          throw;
+        } catch (const ToolStartError&) {
+          discard();
+          throw;
+        }
+        std::error_code moveError;
+        fs::rename(input.output, destination, moveError);
+        if (moveError) {
+          ToolPages::Tell(
+              window_,
+              QStringLiteral("The recording cannot be saved as \"%1\": %2.\n\nIt "
+                             "is kept as \"%3\".")
+                  .arg(FromPath(destination), QString::fromLocal8Bit(moveError.message().c_str()),
+                       FromPath(input.output)));
+          return;
+        }
+        window_->ShowStatus(QStringLiteral("Done!"), true);
+        if (ToPath(recordDest->text()) == proposed_) ProposeDestination();
+      },
+      discard);
+}
 
-    ToolLog::Entry entry;
-    entry.argv = words;
-    entry.argv.insert(entry.argv.begin(), step.program);
-    std::unique_ptr<RecordingRun> run;
-    try {
-      run = std::make_unique<RecordingRun>(step.program, words);
-    } catch (const ToolStartError& failure) {
-      entry.started = false;
-      entry.result = failure.code();
-      window_->log_.Add(std::move(entry));
-      throw;
-    }
-    captureStartMs_ = -1;
-    connect(run.get(), &RecordingRun::errorOutputRead, window_->progress_,
-            &ProgressPanel::FeedErrorOutput);
-    // The recording's first picture is taken as ffmpeg opens the screen,
-    // which it reports as its input (its progress, at the latest).
-    connect(run.get(), &RecordingRun::errorOutputRead, this, [this, &run] {
-      if (captureStartMs_ >= 0) return;
-      const std::string& said = run->errorOutput();
-      if (said.find("Input #0") != std::string::npos || said.find("time=") != std::string::npos)
-        captureStartMs_ = run->elapsedMs();
-    });
-    run_ = run.get();
-    btRecordStop->setEnabled(true);
-    Tick();
-    ticker_.start();
-    run->Exec();
-    ticker_.stop();
-    run_ = nullptr;
-    btRecordStop->setEnabled(false);
-
-    entry.result = run->result();
-    entry.cancelled = run->cancelled();
-    entry.seconds = static_cast<double>(run->elapsedMs()) / 1000.0;
-    entry.errorOutput = run->errorOutput();
+void RecordPage::RunRecording(const Step& step) {
+  // As the window runs any step: its status, its progress, its outputs
+  // known to the cancel, its command in the tool log.
+  window_->currentStep_ = QString::fromStdString(step.status);
+  window_->progress_->StartStep(step.length);
+  const std::string& output = step.outputs.front();
+  window_->createdOutputs_.push_back(output);
+  const std::vector<std::string> words = step.args.Words();
+  ToolLog::Entry entry;
+  entry.argv = words;
+  entry.argv.insert(entry.argv.begin(), step.program);
+  std::unique_ptr<RecordingRun> run;
+  try {
+    run = std::make_unique<RecordingRun>(step.program, words);
+  } catch (const ToolStartError& failure) {
+    entry.started = false;
+    entry.result = failure.code();
     window_->log_.Add(std::move(entry));
+    throw;
+  }
+  captureStartMs_ = -1;
+  connect(run.get(), &RecordingRun::errorOutputRead, window_->progress_,
+          &ProgressPanel::FeedErrorOutput);
+  // The recording's first picture is taken as ffmpeg opens the screen,
+  // which it reports as its input (its progress, at the latest).
+  connect(run.get(), &RecordingRun::errorOutputRead, this, [this, &run] {
+    if (captureStartMs_ >= 0) return;
+    const std::string& said = run->errorOutput();
+    if (said.find("Input #0") != std::string::npos || said.find("time=") != std::string::npos)
+      captureStartMs_ = run->elapsedMs();
+  });
+  run_ = run.get();
+  btRecordStop->setEnabled(true);
+  Tick();
+  ticker_.start();
+  run->Exec();
+  ticker_.stop();
+  run_ = nullptr;
+  btRecordStop->setEnabled(false);
 
-    if (run->cancelled()) throw ToolCancelled(step.program);
-    const bool endedOnRequest = run->stopping() && run->result() == kEndedOnRequest;
-    try {
-      if (!endedOnRequest) CheckRunResult(step.program, run->result(), run->errorOutput());
-      std::error_code missing;
-      if (fs::file_size(input.output, missing) == 0 || missing)
-        throw ToolFailedError(step.program, run->result(),
-                              "No recording was written.\n" + LastLines(run->errorOutput()));
-    } catch (const ToolFailedError&) {
-      discard();
-      throw;
-    } catch (const ToolStartError&) {
-      discard();
-      throw;
-    }
-    std::error_code moveError;
-    fs::rename(input.output, destination, moveError);
-    if (moveError) {
-      ToolPages::Tell(window_, QStringLiteral("The recording cannot be saved as \"%1\": %2.\n\nIt "
-                                              "is kept as \"%3\".")
-                                   .arg(FromPath(destination),
-                                        QString::fromLocal8Bit(moveError.message().c_str()),
-                                        FromPath(input.output)));
-      return;
-    }
-    window_->ShowStatus(QStringLiteral("Done!"), true);
-    if (ToPath(recordDest->text()) == proposed_) ProposeDestination();
-  }, discard);
+  entry.result = run->result();
+  entry.cancelled = run->cancelled();
+  entry.seconds = static_cast<double>(run->elapsedMs()) / 1000.0;
+  entry.errorOutput = run->errorOutput();
+  window_->log_.Add(std::move(entry));
+
+  if (run->cancelled()) throw ToolCancelled(step.program);
+  if (!(run->stopping() && run->result() == kEndedOnRequest))
+    CheckRunResult(step.program, run->result(), run->errorOutput());
+  std::error_code missing;
+  if (fs::file_size(output, missing) == 0 || missing)
+    throw ToolFailedError(step.program, run->result(),
+                          "No recording was written.\n" + LastLines(run->errorOutput()));
 }
 
 }  // namespace zun

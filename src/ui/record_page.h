@@ -14,6 +14,7 @@ class QWidget;
 namespace zun {
 
 class RecordingRun;
+struct Step;
 class TfrmZunVDT;
 
 // "Record screen": the whole X screen, and the default sound input when asked
@@ -45,6 +46,9 @@ class RecordPage : public QObject {
 
  private:
   void Record();
+  // Runs the recording until it ends; throws as a failed, unstartable or
+  // cancelled step does.
+  void RunRecording(const Step& step);
   void ProposeDestination();
   void ShowSoundInput();
   void Tick();
@@ -52,8 +56,8 @@ class RecordPage : public QObject {
   TfrmZunVDT* window_;
   RecordingRun* run_ = nullptr;
   QTimer ticker_;
-  std::string proposed_;   // the name last proposed, while the user keeps it
-  std::string confirmed_;  // a destination the save dialog confirmed replacing
+  std::string proposed_;        // the name last proposed, while the user keeps it
+  std::string confirmed_;       // a destination the save dialog confirmed replacing
   qint64 captureStartMs_ = -1;  // into the run, when ffmpeg began to record
 };
 

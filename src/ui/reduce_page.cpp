@@ -50,9 +50,9 @@ void RemoveAll(const std::vector<std::string>& paths) {
 
 ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), window_(window) {
   QWidget* p = page;
-  reduceTitle = PlaceLabel(p, "reduceTitle",
-                           QStringLiteral("Make a video smaller, for faster uploads."), 24, 21,
-                           500, 16, Look::Sans13Bold);
+  reduceTitle =
+      PlaceLabel(p, "reduceTitle", QStringLiteral("Make a video smaller, for faster uploads."), 24,
+                 21, 500, 16, Look::Sans13Bold);
   reduceIntro = PlaceLabel(p, "reduceIntro",
                            QStringLiteral("Say how big it may be: two passes of libx264 make it "
                                           "fit."),
@@ -63,9 +63,9 @@ ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
                                  160, 552, 23);
   btReduceSaveAs =
       PlaceButton(p, "btReduceSaveAs", QStringLiteral("Save as..."), 592, 160, 104, 25);
-  reduceTargetMB = PlaceDoubleSpinBox(p, "reduceTargetMB",
-                                      QStringLiteral("Target size (MB of 1,000,000 bytes):"), 24,
-                                      224, 160, 23);
+  reduceTargetMB =
+      PlaceDoubleSpinBox(p, "reduceTargetMB",
+                         QStringLiteral("Target size (MB of 1,000,000 bytes):"), 24, 224, 160, 23);
   reduceTargetMB->setDecimals(2);
   reduceTargetMB->setRange(0.01, 1e6);
   reduceTargetMB->setSuffix(QStringLiteral(" MB"));
@@ -146,11 +146,11 @@ void ReducePage::Reduce() {
     return;
   }
   if (!info->readable || !Holds(*info, "video")) {
-    ToolPages::Tell(window_, QStringLiteral("\"%1\" holds no video to reduce.%2")
-                                 .arg(source, info->error.empty()
-                                                  ? QString()
-                                                  : QStringLiteral("\n\n") +
-                                                        QString::fromStdString(info->error)));
+    ToolPages::Tell(
+        window_, QStringLiteral("\"%1\" holds no video to reduce.%2")
+                     .arg(source, info->error.empty() ? QString()
+                                                      : QStringLiteral("\n\n") +
+                                                            QString::fromStdString(info->error)));
     return;
   }
   if (!info->duration || *info->duration <= 0) {
@@ -183,26 +183,29 @@ void ReducePage::Reduce() {
   const auto logs = PassLogFiles(input.passLogPrefix);
   std::error_code ignored;
   const bool destinationWasThere = fs::exists(input.destination, ignored);
-  window_->RunJob(QStringLiteral("Size reduction"), 2, [this, &input, &logs, destinationWasThere] {
-    window_->ReadCommonOptions();
-    input.options = window_->CommonSnapshot();
-    const std::vector<Step> steps = ReduceSizeSteps(input);
-    const auto discard = [&] {
-      RemoveAll(logs);
-      if (!destinationWasThere) RemoveAll({input.destination});
-    };
-    try {
-      window_->RunSteps([&steps] { return steps; });
-    } catch (const ToolFailedError&) {
-      discard();
-      throw;
-    } catch (const ToolStartError&) {
-      discard();
-      throw;
-    }
-    RemoveAll(logs);
-    window_->ShowStatus(QStringLiteral("Done!"), true);
-  }, [&logs] { RemoveAll(logs); });
+  window_->RunJob(
+      QStringLiteral("Size reduction"), 2,
+      [this, &input, &logs, destinationWasThere] {
+        window_->ReadCommonOptions();
+        input.options = window_->CommonSnapshot();
+        const std::vector<Step> steps = ReduceSizeSteps(input);
+        const auto discard = [&] {
+          RemoveAll(logs);
+          if (!destinationWasThere) RemoveAll({input.destination});
+        };
+        try {
+          window_->RunSteps([&steps] { return steps; });
+        } catch (const ToolFailedError&) {
+          discard();
+          throw;
+        } catch (const ToolStartError&) {
+          discard();
+          throw;
+        }
+        RemoveAll(logs);
+        window_->ShowStatus(QStringLiteral("Done!"), true);
+      },
+      [&logs] { RemoveAll(logs); });
 }
 
 }  // namespace zun

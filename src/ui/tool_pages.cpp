@@ -82,8 +82,8 @@ void ToolPages::FollowStartButtons(TfrmZunVDT* window, QPushButton* start) {
 }
 
 void ToolPages::Tell(TfrmZunVDT* window, const QString& text) {
-  ShowMessage(window, QMessageBox::Warning, QApplication::applicationName(), text,
-              QMessageBox::Ok, QMessageBox::Ok);
+  ShowMessage(window, QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+              QMessageBox::Ok);
 }
 
 bool ToolPages::Ask(TfrmZunVDT* window, const QString& text) {
@@ -91,8 +91,8 @@ bool ToolPages::Ask(TfrmZunVDT* window, const QString& text) {
                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-QDoubleSpinBox* PlaceDoubleSpinBox(QWidget* parent, const char* name, const QString& caption,
-                                   int x, int y, int w, int h) {
+QDoubleSpinBox* PlaceDoubleSpinBox(QWidget* parent, const char* name, const QString& caption, int x,
+                                   int y, int w, int h) {
   auto* box = new QDoubleSpinBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(x, y, w, std::max(h, box->sizeHint().height()));

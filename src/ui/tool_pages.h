@@ -32,8 +32,8 @@ struct ToolPages {
   static bool Ask(TfrmZunVDT* window, const QString& text);
 };
 
-QDoubleSpinBox* PlaceDoubleSpinBox(QWidget* parent, const char* name, const QString& caption,
-                                   int x, int y, int w, int h);
+QDoubleSpinBox* PlaceDoubleSpinBox(QWidget* parent, const char* name, const QString& caption, int x,
+                                   int y, int w, int h);
 QComboBox* PlaceComboBox(QWidget* parent, const char* name, const QString& caption, int x, int y,
                          int w, int h);
 

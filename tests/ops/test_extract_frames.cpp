@@ -35,7 +35,8 @@ class TestExtractFrames : public QObject {
     QTest::addColumn<QStringList>("middle");  // between the source and the pattern
 
     const auto select = [](const char* n) {
-      return QStringLiteral("select='isnan(prev_selected_t)+gt(floor(t/%1),floor(prev_selected_t/%1))'")
+      return QStringLiteral(
+                 "select='isnan(prev_selected_t)+gt(floor(t/%1),floor(prev_selected_t/%1))'")
           .arg(QLatin1String(n));
     };
     QTest::newRow("one a second, png")
@@ -43,8 +44,8 @@ class TestExtractFrames : public QObject {
     QTest::newRow("half a second, jpg")
         << 0.5 << "jpg"
         << QStringList{"-vf", select("0.5"), "-fps_mode", "passthrough", "-q:v", "2"};
-    QTest::newRow("every 2.25 s")
-        << 2.25 << "png" << QStringList{"-vf", select("2.25"), "-fps_mode", "passthrough"};
+    QTest::newRow("every 2.25 s") << 2.25 << "png"
+                                  << QStringList{"-vf", select("2.25"), "-fps_mode", "passthrough"};
     QTest::newRow("every frame, png") << 0.0 << "png" << QStringList{"-fps_mode", "passthrough"};
     QTest::newRow("every frame, jpg")
         << 0.0 << "jpg" << QStringList{"-fps_mode", "passthrough", "-q:v", "2"};
@@ -76,10 +77,18 @@ class TestExtractFrames : public QObject {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("plain") << "/v/out/" << "clip" << "/v/out/clip_%06d.png";
-    QTest::newRow("percent in the name") << "/v/" << "100% real" << "/v/100%% real_%06d.png";
-    QTest::newRow("percent d in the folder") << "/v/%d x/" << "a" << "/v/%%d x/a_%06d.png";
-    QTest::newRow("blanks, quotes, tabs") << "/v/a \"b\"/" << "c\td" << "/v/a \"b\"/c\td_%06d.png";
+    QTest::newRow("plain") << "/v/out/"
+                           << "clip"
+                           << "/v/out/clip_%06d.png";
+    QTest::newRow("percent in the name") << "/v/"
+                                         << "100% real"
+                                         << "/v/100%% real_%06d.png";
+    QTest::newRow("percent d in the folder") << "/v/%d x/"
+                                             << "a"
+                                             << "/v/%%d x/a_%06d.png";
+    QTest::newRow("blanks, quotes, tabs") << "/v/a \"b\"/"
+                                          << "c\td"
+                                          << "/v/a \"b\"/c\td_%06d.png";
   }
 
   void pattern() {
@@ -97,10 +106,14 @@ class TestExtractFrames : public QObject {
   void folderFor_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("video") << "/home/ana/clip.mp4" << "/home/ana/clip_frames/";
-    QTest::newRow("two dots") << "/v/my.trip.mkv" << "/v/my.trip_frames/";
-    QTest::newRow("no extension") << "/v/clip" << "/v/clip_frames/";
-    QTest::newRow("no folder") << "clip.avi" << "clip_frames/";
+    QTest::newRow("video") << "/home/ana/clip.mp4"
+                           << "/home/ana/clip_frames/";
+    QTest::newRow("two dots") << "/v/my.trip.mkv"
+                              << "/v/my.trip_frames/";
+    QTest::newRow("no extension") << "/v/clip"
+                                  << "/v/clip_frames/";
+    QTest::newRow("no folder") << "clip.avi"
+                               << "clip_frames/";
   }
 
   void folderFor() {

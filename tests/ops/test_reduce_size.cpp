@@ -27,22 +27,22 @@ class TestReduceSize : public QObject {
     QTest::addColumn<qint64>("smallest");
 
     // 240 kb/s in all; 97 % of it less 10 kb/s for the container leaves 222.8.
-    QTest::newRow("0.3 MB for 10 s") << qint64(300000) << 10.0 << true << true << 158 << 64
-                                     << qint64(85052);
-    QTest::newRow("same without sound") << qint64(300000) << 10.0 << false << true << 222 << 0
-                                        << qint64(43815);
-    QTest::newRow("10 MB for a minute: full sound") << qint64(10000000) << 60.0 << true << true
-                                                    << 1187 << 96 << qint64(510310);
-    QTest::newRow("0.2 MB for 10 s: 48 kb/s sound") << qint64(200000) << 10.0 << true << true
-                                                    << 97 << 48 << qint64(85052);
-    QTest::newRow("0.1 MB for 10 s: least sound") << qint64(100000) << 10.0 << true << true
-                                                  << 35 << 32 << qint64(85052);
-    QTest::newRow("the least that fits") << qint64(85052) << 10.0 << true << true << 24 << 32
-                                         << qint64(85052);
-    QTest::newRow("one byte less") << qint64(85051) << 10.0 << true << false << 0 << 0
-                                   << qint64(85052);
-    QTest::newRow("far too small") << qint64(1000) << 10.0 << true << false << 0 << 0
-                                   << qint64(85052);
+    QTest::newRow("0.3 MB for 10 s")
+        << qint64(300000) << 10.0 << true << true << 158 << 64 << qint64(85052);
+    QTest::newRow("same without sound")
+        << qint64(300000) << 10.0 << false << true << 222 << 0 << qint64(43815);
+    QTest::newRow("10 MB for a minute: full sound")
+        << qint64(10000000) << 60.0 << true << true << 1187 << 96 << qint64(510310);
+    QTest::newRow("0.2 MB for 10 s: 48 kb/s sound")
+        << qint64(200000) << 10.0 << true << true << 97 << 48 << qint64(85052);
+    QTest::newRow("0.1 MB for 10 s: least sound")
+        << qint64(100000) << 10.0 << true << true << 35 << 32 << qint64(85052);
+    QTest::newRow("the least that fits")
+        << qint64(85052) << 10.0 << true << true << 24 << 32 << qint64(85052);
+    QTest::newRow("one byte less")
+        << qint64(85051) << 10.0 << true << false << 0 << 0 << qint64(85052);
+    QTest::newRow("far too small")
+        << qint64(1000) << 10.0 << true << false << 0 << 0 << qint64(85052);
     QTest::newRow("no length") << qint64(300000) << 0.0 << true << false << 0 << 0 << qint64(0);
   }
 
@@ -82,9 +82,12 @@ class TestReduceSize : public QObject {
   void destination_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
-    QTest::newRow("mp4") << "/home/ana/clip.mp4" << "/home/ana/clip_small.mp4";
-    QTest::newRow("other container") << "/v/trip.mkv" << "/v/trip_small.mp4";
-    QTest::newRow("no extension") << "/v/trip" << "/v/trip_small.mp4";
+    QTest::newRow("mp4") << "/home/ana/clip.mp4"
+                         << "/home/ana/clip_small.mp4";
+    QTest::newRow("other container") << "/v/trip.mkv"
+                                     << "/v/trip_small.mp4";
+    QTest::newRow("no extension") << "/v/trip"
+                                  << "/v/trip_small.mp4";
   }
 
   void destination() {
@@ -106,19 +109,19 @@ class TestReduceSize : public QObject {
     const QStringList endSecond{"-movflags", "+faststart", "/v/a clip_small.mp4"};
     QTest::newRow("sound, medium")
         << false << "medium" << 64
-        << head + QStringList{"-c:v", "libx264", "-preset", "medium", "-pix_fmt", "yuv420p",
-                              "-b:v", "158k", "-pass", "1"} +
+        << head + QStringList{"-c:v",    "libx264", "-preset", "medium", "-pix_fmt",
+                              "yuv420p", "-b:v",    "158k",    "-pass",  "1"} +
                log + endFirst
-        << head + QStringList{"-map", "0:a:0", "-c:v", "libx264", "-preset", "medium",
-                              "-pix_fmt", "yuv420p", "-b:v", "158k", "-pass", "2"} +
+        << head + QStringList{"-map",     "0:a:0",   "-c:v", "libx264", "-preset", "medium",
+                              "-pix_fmt", "yuv420p", "-b:v", "158k",    "-pass",   "2"} +
                log + QStringList{"-c:a", "aac", "-b:a", "64k"} + endSecond;
     QTest::newRow("no sound, resized, slow")
         << true << "slow" << 0
-        << head + QStringList{"-c:v", "libx264", "-preset", "slow", "-s", "1280x720", "-pix_fmt",
-                              "yuv420p", "-b:v", "158k", "-pass", "1"} +
+        << head + QStringList{"-c:v",     "libx264", "-preset", "slow", "-s",    "1280x720",
+                              "-pix_fmt", "yuv420p", "-b:v",    "158k", "-pass", "1"} +
                log + endFirst
-        << head + QStringList{"-c:v", "libx264", "-preset", "slow", "-s", "1280x720", "-pix_fmt",
-                              "yuv420p", "-b:v", "158k", "-pass", "2"} +
+        << head + QStringList{"-c:v",     "libx264", "-preset", "slow", "-s",    "1280x720",
+                              "-pix_fmt", "yuv420p", "-b:v",    "158k", "-pass", "2"} +
                log + QStringList{"-an"} + endSecond;
   }
 

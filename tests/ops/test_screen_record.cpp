@@ -31,13 +31,12 @@ class TestScreenRecord : public QObject {
     QTest::addColumn<QStringList>("soundOut");
     QTest::newRow("screen only") << ":0" << int(zun::SoundInput::None) << QStringList{}
                                  << QStringList{};
-    QTest::newRow("PulseAudio") << ":99.0" << int(zun::SoundInput::Pulse)
-                                << QStringList{"-thread_queue_size", "512", "-f", "pulse", "-i",
-                                               "default"}
-                                << QStringList{"-c:a", "aac", "-b:a", "128k"};
+    QTest::newRow("PulseAudio")
+        << ":99.0" << int(zun::SoundInput::Pulse)
+        << QStringList{"-thread_queue_size", "512", "-f", "pulse", "-i", "default"}
+        << QStringList{"-c:a", "aac", "-b:a", "128k"};
     QTest::newRow("ALSA") << "localhost:10.0" << int(zun::SoundInput::Alsa)
-                          << QStringList{"-thread_queue_size", "512", "-f", "alsa", "-i",
-                                         "default"}
+                          << QStringList{"-thread_queue_size", "512", "-f", "alsa", "-i", "default"}
                           << QStringList{"-c:a", "aac", "-b:a", "128k"};
   }
 
@@ -52,13 +51,15 @@ class TestScreenRecord : public QObject {
     in.output = "/home/ana/Videos/.screen 1.partial.mp4";
     in.ffmpeg = "/usr/bin/ffmpeg";
     const zun::Step step = zun::ScreenRecordStep(in);
-    const QStringList expected =
-        QStringList{"-thread_queue_size", "512", "-probesize", "32", "-analyzeduration", "0", "-f",
-                    "x11grab", "-framerate", "25", "-i", display} +
-        soundIn +
-        QStringList{"-vf", "crop=trunc(iw/2)*2:trunc(ih/2)*2", "-c:v", "libx264", "-preset",
-                    "fast", "-pix_fmt", "yuv420p"} +
-        soundOut + QStringList{"/home/ana/Videos/.screen 1.partial.mp4"};
+    const QStringList expected = QStringList{"-thread_queue_size", "512", "-probesize", "32",
+                                             "-analyzeduration",   "0",   "-f",         "x11grab",
+                                             "-framerate",         "25",  "-i",         display} +
+                                 soundIn +
+                                 QStringList{"-vf",      "crop=trunc(iw/2)*2:trunc(ih/2)*2",
+                                             "-c:v",     "libx264",
+                                             "-preset",  "fast",
+                                             "-pix_fmt", "yuv420p"} +
+                                 soundOut + QStringList{"/home/ana/Videos/.screen 1.partial.mp4"};
     QCOMPARE(ToList(step.args.Words()), expected);
     QCOMPARE(QString::fromStdString(step.program), QStringLiteral("/usr/bin/ffmpeg"));
     QCOMPARE(QString::fromStdString(step.status), QStringLiteral("Recording the screen..."));
@@ -88,16 +89,18 @@ class TestScreenRecord : public QObject {
   void partial_data() {
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("partial");
-    QTest::newRow("mp4") << "/v/screen_1.mp4" << "/v/.screen_1.partial.mp4";
-    QTest::newRow("mkv keeps its container") << "/v/talk.mkv" << "/v/.talk.partial.mkv";
-    QTest::newRow("no extension") << "/v/talk" << "/v/.talk.partial.mp4";
+    QTest::newRow("mp4") << "/v/screen_1.mp4"
+                         << "/v/.screen_1.partial.mp4";
+    QTest::newRow("mkv keeps its container") << "/v/talk.mkv"
+                                             << "/v/.talk.partial.mkv";
+    QTest::newRow("no extension") << "/v/talk"
+                                  << "/v/.talk.partial.mp4";
   }
 
   void partial() {
     QFETCH(QString, destination);
     QFETCH(QString, partial);
-    QCOMPARE(QString::fromStdString(zun::RecordPartialPathFor(destination.toStdString())),
-             partial);
+    QCOMPARE(QString::fromStdString(zun::RecordPartialPathFor(destination.toStdString())), partial);
   }
 };
 

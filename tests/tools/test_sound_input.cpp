@@ -58,7 +58,8 @@ class TestSoundInput : public QObject {
     close(dead);
     captureList_ = root_ + "/pcm-capture";
     playbackList_ = root_ + "/pcm-playback";
-    std::ofstream(captureList_) << "00-00: ALC892 Analog : ALC892 Analog : playback 1 : capture 1\n";
+    std::ofstream(captureList_)
+        << "00-00: ALC892 Analog : ALC892 Analog : playback 1 : capture 1\n";
     std::ofstream(playbackList_) << "00-03: HDMI 0 : HDMI 0 : playback 1\n";
   }
 
@@ -68,14 +69,24 @@ class TestSoundInput : public QObject {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("path");
-    QTest::newRow("runtime directory") << "" << "/run/user/1000" << "/run/user/1000/pulse/native";
-    QTest::newRow("runtime directory with slash") << "" << "/run/user/1000/"
+    QTest::newRow("runtime directory") << ""
+                                       << "/run/user/1000"
+                                       << "/run/user/1000/pulse/native";
+    QTest::newRow("runtime directory with slash") << ""
+                                                  << "/run/user/1000/"
                                                   << "/run/user/1000/pulse/native";
-    QTest::newRow("unix server") << "unix:/tmp/pulse.sock" << "/run/user/1000"
+    QTest::newRow("unix server") << "unix:/tmp/pulse.sock"
+                                 << "/run/user/1000"
                                  << "/tmp/pulse.sock";
-    QTest::newRow("path server") << "/tmp/pulse.sock" << "" << "/tmp/pulse.sock";
-    QTest::newRow("network server") << "tcp:studio:4713" << "/run/user/1000" << "";
-    QTest::newRow("nothing set") << "" << "" << "";
+    QTest::newRow("path server") << "/tmp/pulse.sock"
+                                 << ""
+                                 << "/tmp/pulse.sock";
+    QTest::newRow("network server") << "tcp:studio:4713"
+                                    << "/run/user/1000"
+                                    << "";
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << "";
   }
 
   void socketPath() {
@@ -96,11 +107,16 @@ class TestSoundInput : public QObject {
     const int pulse = int(zun::SoundInput::Pulse);
     const int alsa = int(zun::SoundInput::Alsa);
     const int none = int(zun::SoundInput::None);
-    QTest::newRow("PulseAudio answers") << "run" << "" << true << pulse;
-    QTest::newRow("PulseAudio gone, ALSA can capture") << "dead" << "" << true << alsa;
-    QTest::newRow("no server, ALSA can capture") << "missing" << "" << true << alsa;
-    QTest::newRow("no server, ALSA plays only") << "dead" << "" << false << none;
-    QTest::newRow("network server set up") << "missing" << "tcp:studio" << false << pulse;
+    QTest::newRow("PulseAudio answers") << "run"
+                                        << "" << true << pulse;
+    QTest::newRow("PulseAudio gone, ALSA can capture") << "dead"
+                                                       << "" << true << alsa;
+    QTest::newRow("no server, ALSA can capture") << "missing"
+                                                 << "" << true << alsa;
+    QTest::newRow("no server, ALSA plays only") << "dead"
+                                                << "" << false << none;
+    QTest::newRow("network server set up") << "missing"
+                                           << "tcp:studio" << false << pulse;
   }
 
   void detect() {
@@ -108,7 +124,8 @@ class TestSoundInput : public QObject {
     QFETCH(QString, server);
     QFETCH(bool, alsaCapture);
     QFETCH(int, found);
-    std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", root_ + "/" + runtime.toStdString()}};
+    std::map<std::string, std::string> env{
+        {"XDG_RUNTIME_DIR", root_ + "/" + runtime.toStdString()}};
     if (!server.isEmpty()) env["PULSE_SERVER"] = server.toStdString();
     const auto input = zun::DetectSoundInput(Env(env), alsaCapture ? captureList_ : playbackList_);
     QCOMPARE(int(input), found);

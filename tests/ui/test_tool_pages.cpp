@@ -37,13 +37,13 @@ const QString kWaiter = QStringLiteral(ZUN_FIXTURE_DIR "/key_waiter");
 void When(QObject* context, std::function<bool()> ready, std::function<void()> action) {
   auto* timer = new QTimer(context);  // goes with the window when it never fired
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, ready = std::move(ready),
-                                             action = std::move(action)] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, ready = std::move(ready), action = std::move(action)] {
+                     if (!ready()) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     action();
+                   });
   timer->start();
 }
 
@@ -75,7 +75,8 @@ class TestToolPages : public QObject {
     zun::DialogSeam::Enable();
     zun::SetNotificationSink([](const QString&, const QString&) {});
     clip_ = Path(QStringLiteral("clip.mp4"));
-    QVERIFY2(zun::testmedia::MakeNoisyClip(clip_, 2.0, 160, 120), qPrintable(zun::testmedia::LastError()));
+    QVERIFY2(zun::testmedia::MakeNoisyClip(clip_, 2.0, 160, 120),
+             qPrintable(zun::testmedia::LastError()));
   }
 
   void init() {
@@ -91,8 +92,13 @@ class TestToolPages : public QObject {
     auto window = NewWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QStringList expected{"Watermark", "Join videos", "Noise Removal", "Frames", "Reduce",
-                               "Record", QString::fromUtf8("Planned features / O que terá")};
+    const QStringList expected{"Watermark",
+                               "Join videos",
+                               "Noise Removal",
+                               "Frames",
+                               "Reduce",
+                               "Record",
+                               QString::fromUtf8("Planned features / O que terá")};
     QTabBar* bar = window->abas->tabBar();
     QStringList captions;
     for (int i = 0; i < bar->count(); ++i) {
@@ -117,7 +123,8 @@ class TestToolPages : public QObject {
     row("btFramesOpen", "abaFrames", "QPushButton", "Open file...");
     row("framesDestDir", "abaFrames", "QLineEdit", "Save the pictures in this folder:");
     row("btFramesDestDir", "abaFrames", "QPushButton", "Choose folder...");
-    row("framesEvery", "abaFrames", "QDoubleSpinBox", "Seconds between pictures (0 = every frame):");
+    row("framesEvery", "abaFrames", "QDoubleSpinBox",
+        "Seconds between pictures (0 = every frame):");
     row("framesFormat", "abaFrames", "QComboBox", "Picture format:");
     row("btExtractFrames", "abaFrames", "QPushButton", "Extract frames!");
     row("reduceSrc", "abaReduce", "QLineEdit", "Source video:");
@@ -128,7 +135,8 @@ class TestToolPages : public QObject {
     row("btReduce", "abaReduce", "QPushButton", "Reduce size!");
     row("recordDest", "abaRecord", "QLineEdit", "Save the recording as:");
     row("btRecordSaveAs", "abaRecord", "QPushButton", "Save as...");
-    row("recordAudio", "abaRecord", "QCheckBox", "Also record the default sound input (microphone)");
+    row("recordAudio", "abaRecord", "QCheckBox",
+        "Also record the default sound input (microphone)");
     row("btRecordStart", "abaRecord", "QPushButton", "Start recording");
     row("btRecordStop", "abaRecord", "QPushButton", "Stop");
   }
@@ -266,20 +274,24 @@ class TestToolPages : public QObject {
     page->recordDest->setText(dest);
     page->recordAudio->setChecked(false);
     bool othersOff = false;
-    When(window.get(), [&] { return Recording(*window); }, [&] {
-      othersOff = page->btRecordStop->isEnabled() && !page->btRecordStart->isEnabled() &&
-                  !window->framesPage->btExtractFrames->isEnabled() &&
-                  !window->reducePage->btReduce->isEnabled() && !window->btWatermarka->isEnabled();
-      page->btRecordStop->click();
-    });
+    When(
+        window.get(), [&] { return Recording(*window); },
+        [&] {
+          othersOff = page->btRecordStop->isEnabled() && !page->btRecordStart->isEnabled() &&
+                      !window->framesPage->btExtractFrames->isEnabled() &&
+                      !window->reducePage->btReduce->isEnabled() &&
+                      !window->btWatermarka->isEnabled();
+          page->btRecordStop->click();
+        });
     page->btRecordStart->click();
 
     QVERIFY2(zun::DialogSeam::Messages().isEmpty(),
              qPrintable(zun::DialogSeam::Messages().value(0).text));
     QVERIFY(othersOff);
     QCOMPARE(zun::testmedia::FileBytes(dest), QByteArray("recording"));
-    QCOMPARE(QDir(root_.path()).entryList({QStringLiteral(".rec stop*")}, QDir::Hidden | QDir::Files),
-             QStringList{});
+    QCOMPARE(
+        QDir(root_.path()).entryList({QStringLiteral(".rec stop*")}, QDir::Hidden | QDir::Files),
+        QStringList{});
     const auto& entry = window->toolLog().entries().back();
     QCOMPARE(entry.result, 0);
     QCOMPARE(QString::fromStdString(entry.argv.at(8)), QStringLiteral("x11grab"));
@@ -296,7 +308,8 @@ class TestToolPages : public QObject {
     zun::RecordPage* page = window->recordPage;
     const QString dest = Path(QStringLiteral("rec term.mp4"));
     page->recordDest->setText(dest);
-    When(window.get(), [&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
+    When(
+        window.get(), [&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
     page->btRecordStart->click();
     QVERIFY(zun::DialogSeam::Messages().isEmpty());
     QCOMPARE(window->toolLog().entries().back().result, 255);
@@ -308,13 +321,15 @@ class TestToolPages : public QObject {
     zun::RecordPage* page = window->recordPage;
     const QString dest = Path(QStringLiteral("rec cancel.mp4"));
     page->recordDest->setText(dest);
-    When(window.get(), [&] { return Recording(*window); }, [&] { window->RequestCancel(); });
+    When(
+        window.get(), [&] { return Recording(*window); }, [&] { window->RequestCancel(); });
     page->btRecordStart->click();
     QVERIFY(window->statusText().endsWith(QStringLiteral(": cancelled.")));
     QVERIFY(window->toolLog().entries().back().cancelled);
     QVERIFY(!QFileInfo::exists(dest));
-    QCOMPARE(QDir(root_.path()).entryList({QStringLiteral(".rec cancel*")}, QDir::Hidden | QDir::Files),
-             QStringList{});
+    QCOMPARE(
+        QDir(root_.path()).entryList({QStringLiteral(".rec cancel*")}, QDir::Hidden | QDir::Files),
+        QStringList{});
   }
 
   void RecordFailureLeavesNothing() {
@@ -329,8 +344,9 @@ class TestToolPages : public QObject {
                  QStringLiteral("key_waiter: ending with status 1")),
              qPrintable(zun::DialogSeam::Messages().front().text));
     QVERIFY(!QFileInfo::exists(dest));
-    QCOMPARE(QDir(root_.path()).entryList({QStringLiteral(".rec fail*")}, QDir::Hidden | QDir::Files),
-             QStringList{});
+    QCOMPARE(
+        QDir(root_.path()).entryList({QStringLiteral(".rec fail*")}, QDir::Hidden | QDir::Files),
+        QStringList{});
     QVERIFY(page->btRecordStart->isEnabled());
   }
 
@@ -366,7 +382,8 @@ class TestToolPages : public QObject {
       page->recordDest->setText(dest);
     }
     zun::DialogSeam::QueueButton(QMessageBox::No);
-    When(window.get(), [&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
+    When(
+        window.get(), [&] { return Recording(*window); }, [&] { page->btRecordStop->click(); });
     page->btRecordStart->click();
     QCOMPARE(zun::DialogSeam::Messages().size(), confirmedInDialog ? 0 : 1);
     QCOMPARE(zun::testmedia::FileBytes(dest),
@@ -389,16 +406,19 @@ class TestToolPages : public QObject {
     const QString dest = Path(QStringLiteral("rec close %1.mp4").arg(yes));
     page->recordDest->setText(dest);
     bool stillRecording = false;
-    When(window.get(), [&] { return Recording(*window); }, [&] {
-      zun::DialogSeam::QueueButton(yes ? QMessageBox::Yes : QMessageBox::No);
-      window->close();
-      stillRecording = page->recording();
-      if (!yes) page->btRecordStop->click();
-    });
+    When(
+        window.get(), [&] { return Recording(*window); },
+        [&] {
+          zun::DialogSeam::QueueButton(yes ? QMessageBox::Yes : QMessageBox::No);
+          window->close();
+          stillRecording = page->recording();
+          if (!yes) page->btRecordStop->click();
+        });
     page->btRecordStart->click();
     QVERIFY(stillRecording);
     QCOMPARE(zun::DialogSeam::Messages().size(), 1);
-    QVERIFY(zun::DialogSeam::Messages().front().text.contains(QStringLiteral("Stop the recording")));
+    QVERIFY(
+        zun::DialogSeam::Messages().front().text.contains(QStringLiteral("Stop the recording")));
     QCOMPARE(zun::testmedia::FileBytes(dest), QByteArray("recording"));
     QTRY_COMPARE(window->isVisible(), !yes);
   }

@@ -3,6 +3,8 @@
 // or a failure leaves nothing behind. The recording runs on an X server of its own (Xvfb).
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -12,8 +14,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QComboBox>
-#include <QCheckBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,20 +42,19 @@ constexpr int kScreenHeight = 480;
 void When(QObject* context, std::function<bool()> ready, std::function<void()> action) {
   auto* timer = new QTimer(context);  // goes with the window when it never fired
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, ready = std::move(ready),
-                                             action = std::move(action)] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, ready = std::move(ready), action = std::move(action)] {
+                     if (!ready()) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     action();
+                   });
   timer->start();
 }
 
 // Everything in a folder, hidden entries too.
 QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden,
-                                QDir::Name);
+  return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
 }
 
 QString ProgressText(const TfrmZunVDT& window) {
@@ -65,7 +64,8 @@ QString ProgressText(const TfrmZunVDT& window) {
 bool MakeClip25(const QString& path, double seconds, bool audio) {
   QStringList args{"-f", "lavfi", "-i",
                    QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds)};
-  if (audio) args += QStringList{"-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(seconds)};
+  if (audio)
+    args += QStringList{"-f", "lavfi", "-i", QStringLiteral("sine=f=440:d=%1").arg(seconds)};
   args += QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
   if (audio) args += QStringList{"-c:a", "aac", "-b:a", "128k"};
   return RunFfmpeg(args + QStringList{"-t", QString::number(seconds), path}).has_value();
@@ -231,7 +231,9 @@ class TestToolPagesEndToEnd : public QObject {
     page->framesDestDir->setText(folder);
     page->framesEvery->setValue(0);
     // Cancelled once pictures are being written.
-    When(window.get(), [&] {
+    When(
+        window.get(),
+        [&] {
           for (const QString& entry : Entries(folder))
             if (!Entries(folder + QLatin1Char('/') + entry).isEmpty()) return true;
           return false;
@@ -306,8 +308,9 @@ class TestToolPagesEndToEnd : public QObject {
     page->reduceDest->setText(dest);
     page->reduceTargetMB->setValue(0.3);
     window->txtPreset->setCurrentText(QStringLiteral("veryslow"));
-    When(window.get(), [&] { return window->progressPanel()->stepIndex() == 2; },
-         [&] { window->progressPanel()->cancelButton()->click(); });
+    When(
+        window.get(), [&] { return window->progressPanel()->stepIndex() == 2; },
+        [&] { window->progressPanel()->cancelButton()->click(); });
     page->btReduce->click();
 
     QVERIFY2(window->statusText().endsWith(QStringLiteral(": cancelled.")),
@@ -336,11 +339,14 @@ class TestToolPagesEndToEnd : public QObject {
     constexpr double kSeconds = 3.5;
     // Measured as a user would, on the page's stopwatch.
     QElapsedTimer clock;
-    When(window.get(), [&] { return page->capturing(); }, [&] {
-      clock.start();
-      When(window.get(), [&] { return clock.elapsed() >= kSeconds * 1000; },
-           [&] { page->btRecordStop->click(); });
-    });
+    When(
+        window.get(), [&] { return page->capturing(); },
+        [&] {
+          clock.start();
+          When(
+              window.get(), [&] { return clock.elapsed() >= kSeconds * 1000; },
+              [&] { page->btRecordStop->click(); });
+        });
     page->btRecordStart->click();
     if (display.isNull())
       qunsetenv("DISPLAY");
