@@ -28,6 +28,7 @@
 #include "ui/log_window.h"
 #include "ui/path_field.h"
 #include "ui/progress_panel.h"
+#include "ui/record_page.h"
 #include "ui/texts.h"
 #include "ui/tool_run.h"
 
@@ -231,6 +232,8 @@ void TfrmZunVDT::ShowToolLog() {
 }
 
 void TfrmZunVDT::closeEvent(QCloseEvent* event) {
+  // A recording is stopped, not cancelled: it is kept.
+  if (recordPage && recordPage->HandleClose(event)) return;
   if (!jobRunning_) {
     event->accept();
     return;

@@ -49,6 +49,10 @@ class NoiseWaveform;
 class WaveformLoader;
 class ProgressPanel;
 class ToolRun;
+class FramesPage;
+class ReducePage;
+class RecordPage;
+struct ToolPages;
 
 // What start-up fixes before the window exists: the work directory and the
 // tools' paths (tests hand in other tool paths).
@@ -189,6 +193,15 @@ class TfrmZunVDT : public QMainWindow {
 
   QPlainTextEdit *Memo4, *Memo5;
 
+  // The pages beyond the designer's four, each behind its own class, whose
+  // members hold the page's controls.
+  QWidget* abaFrames = nullptr;
+  QWidget* abaReduce = nullptr;
+  QWidget* abaRecord = nullptr;
+  FramesPage* framesPage = nullptr;
+  ReducePage* reducePage = nullptr;
+  RecordPage* recordPage = nullptr;
+
   QLabel *Label7, *Label6, *labelQualidade, *Label8, *Label9;
   QComboBox *txtPreset, *txtResolution;
   QCheckBox *chkResize, *saveH264;
@@ -221,6 +234,11 @@ class TfrmZunVDT : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  friend class FramesPage;
+  friend class ReducePage;
+  friend class RecordPage;
+  friend struct ToolPages;
+
   void BuildWindow();
   void BuildWatermarkPage();
   void BuildJoinPage();

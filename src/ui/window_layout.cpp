@@ -18,6 +18,7 @@
 #include "ui/join_list.h"
 #include "ui/main_window.h"
 #include "ui/texts.h"
+#include "ui/tool_pages.h"
 #include "ui/widgets.h"
 
 namespace zun {
@@ -114,6 +115,7 @@ void TfrmZunVDT::BuildWindow() {
                  noiseEhVideo,
                  Memo4, Memo5,
                  txtResolution, chkResize, txtPreset, saveH264, qualidade, Button11, Button24});
+  ToolPages::Add(this);
 }
 
 void TfrmZunVDT::BuildWatermarkPage() {

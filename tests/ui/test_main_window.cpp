@@ -171,7 +171,11 @@ class TestMainWindow : public QObject {
                        << "Join videos";
     QTest::newRow("3") << 2 << "abaNoiseRemoval"
                        << "Noise Removal";
-    QTest::newRow("4") << 3 << "abaNews" << QString::fromUtf8("Planned features / O que terá");
+    // The pages beyond the designer's four come before the planned features.
+    QTest::newRow("frames") << 3 << "abaFrames" << "Frames";
+    QTest::newRow("reduce") << 4 << "abaReduce" << "Reduce";
+    QTest::newRow("record") << 5 << "abaRecord" << "Record";
+    QTest::newRow("4") << 6 << "abaNews" << QString::fromUtf8("Planned features / O que terá");
   }
 
   void Pages() {
@@ -179,7 +183,7 @@ class TestMainWindow : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     Session session;
-    QCOMPARE(session.window.abas->count(), 4);
+    QCOMPARE(session.window.abas->count(), 7);
     QCOMPARE(session.window.abas->tabText(index), caption);
     QCOMPARE(session.window.abas->widget(index)->objectName(), name);
   }
