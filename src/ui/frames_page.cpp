@@ -17,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
 #include "ui/main_window.h"
+#include "ui/path_field.h"
 #include "ui/paths.h"
 #include "ui/tool_pages.h"
 #include "ui/widgets.h"
@@ -92,8 +93,8 @@ FramesPage::FramesPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   ToolPages::OnClick(window, btFramesDestDir, [this] { ChooseFolderClick(); });
   ToolPages::OnClick(window, btExtractFrames, [this] { ExtractClick(); });
   ToolPages::FollowStartButtons(window, btExtractFrames);
-  AcceptFileDrops(framesSrc, [this](const QString& file) { ChooseSource(file); });
-  AcceptFileDrops(framesDestDir, [this](const QString& file) { framesDestDir->setText(file); });
+  AcceptFileDrops(framesSrc, [this](const std::string& file) { ChooseSource(FromPath(file)); });
+  AcceptFileDrops(framesDestDir, [this](const std::string& file) { SetPathField(framesDestDir, file); });
 }
 
 void FramesPage::OpenClick() {

@@ -15,9 +15,11 @@
 #include "ops/file_names.h"
 #include "ops/screen_record.h"
 #include "tools/tool_errors.h"
+#include "tools/error_lines.h"
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
 #include "ui/main_window.h"
+#include "ui/path_field.h"
 #include "ui/paths.h"
 #include "ui/progress_panel.h"
 #include "ui/recording_run.h"
@@ -84,7 +86,7 @@ RecordPage::RecordPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   ToolPages::OnClick(window, btRecordStart, [this] { StartClick(); });
   ToolPages::OnClick(window, btRecordStop, [this] { StopClick(); });
   ToolPages::FollowStartButtons(window, btRecordStart);
-  AcceptFileDrops(recordDest, [this](const QString& file) { recordDest->setText(file); });
+  AcceptFileDrops(recordDest, [this](const std::string& file) { SetPathField(recordDest, file); });
   ticker_.setInterval(200);
   connect(&ticker_, &QTimer::timeout, this, &RecordPage::Tick);
 }
@@ -235,7 +237,7 @@ void RecordPage::RunRecording(const Step& step) {
   window_->currentStep_ = QString::fromStdString(step.status);
   window_->progress_->StartStep(step.length);
   const std::string& output = step.outputs.front();
-  window_->createdOutputs_.push_back(output);
+  window_->files_.BeforeWrite(output);
   const std::vector<std::string> words = step.args.Words();
   ToolLog::Entry entry;
   entry.argv = words;
@@ -281,7 +283,7 @@ void RecordPage::RunRecording(const Step& step) {
   std::error_code missing;
   if (fs::file_size(output, missing) == 0 || missing)
     throw ToolFailedError(step.program, run->result(),
-                          "No recording was written.\n" + LastLines(run->errorOutput()));
+                          "No recording was written.\n" + ErrorLines(run->errorOutput()));
 }
 
 }  // namespace zun

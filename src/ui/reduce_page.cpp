@@ -15,6 +15,7 @@
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
 #include "ui/main_window.h"
+#include "ui/path_field.h"
 #include "ui/paths.h"
 #include "ui/progress_panel.h"
 #include "ui/tool_pages.h"
@@ -87,8 +88,8 @@ ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   ToolPages::OnClick(window, btReduceSaveAs, [this] { SaveAsClick(); });
   ToolPages::OnClick(window, btReduce, [this] { ReduceClick(); });
   ToolPages::FollowStartButtons(window, btReduce);
-  AcceptFileDrops(reduceSrc, [this](const QString& file) { ChooseSource(file); });
-  AcceptFileDrops(reduceDest, [this](const QString& file) { reduceDest->setText(file); });
+  AcceptFileDrops(reduceSrc, [this](const std::string& file) { ChooseSource(FromPath(file)); });
+  AcceptFileDrops(reduceDest, [this](const std::string& file) { SetPathField(reduceDest, file); });
 }
 
 void ReducePage::OpenClick() {
@@ -113,7 +114,9 @@ void ReducePage::SaveAsClick() {
   dialog->selectFile(reduceDest->text());
   dialog->setDefaultSuffix(QStringLiteral("mp4"));
   QStringList files;
-  if (ExecFileDialog(dialog, &files)) reduceDest->setText(files.first());
+  if (!ExecFileDialog(dialog, &files)) return;
+  reduceDest->setText(files.first());
+  window_->RememberConfirmed(ToPath(files.first()));
 }
 
 void ReducePage::ReduceClick() {
@@ -129,7 +132,8 @@ void ReducePage::Reduce() {
   input.destination = ToPath(reduceDest->text());
   input.passLogPrefix = window_->TempDir + "reduce_pass";
   input.ffmpeg = window_->FfmpegPath;
-  if (window_->RefuseOverwrite({input.source}, input.destination)) return;
+  if (window_->RefuseOverwrite({input.source}, {input.destination})) return;
+  if (!window_->ConfirmReplace(input.destination)) return;
 
   // The rate follows from the length, so the source is looked at first.
   std::optional<MediaInfo> info;
