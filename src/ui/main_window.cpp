@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +13,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -25,9 +29,11 @@
 #include "ui/drop_target.h"
 #include "ui/join_list.h"
 #include "ui/log_window.h"
+#include "ui/plugin_hold.h"
 #include "ui/progress_panel.h"
 #include "ui/texts.h"
 #include "ui/tool_run.h"
+#include "ui/widgets.h"
 
 namespace zun {
 
@@ -39,18 +45,23 @@ const char* const kStatusWarning =
 
 namespace {
 
-// The window is laid out in pixels for a compact interface font. The desktop's
-// face is kept, but a larger size would push texts over their neighbours.
-QFont WindowFont() {
-  constexpr int kLargestPixelSize = 11;
+// The window's texts were laid out for a compact interface font: at the
+// default desktop font (see kDesignDesktopFontPixels) the window writes 11
+// pixels, and with a larger desktop font the whole design grows with it.
+constexpr int kDesignFontPixels = 11;
+
+QFont WindowFont(double scale) {
   QFont font = QApplication::font();
-  const double pixels = font.pixelSize() > 0
-                            ? font.pixelSize()
-                            : font.pointSizeF() * (QGuiApplication::primaryScreen()
-                                                       ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
-                                                       : 96.0) / 72.0;
-  if (pixels > kLargestPixelSize) font.setPixelSize(kLargestPixelSize);
+  const double pixels = std::min<double>(DesktopFontPixels(), kDesignFontPixels) * scale;
+  font.setPixelSize(qRound(pixels));
   return font;
+}
+
+// Room for a window manager's frame before the real one is known.
+QMargins EstimatedFrame(const QWidget* window) {
+  const int border = 4;
+  const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
+  return {border, title, border, border};
 }
 
 }  // namespace
@@ -63,8 +74,10 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
       FfprobePath(std::move(values.tools.ffprobe)) {
   setObjectName(QStringLiteral("frmZunVDT"));
   setWindowTitle(QStringLiteral("Zun VDT"));
-  setWindowIcon(BuiltInIcon());
-  setFont(WindowFont());
+  setWindowIcon(BuiltInWindowIcon());
+  HoldPluginsUntilFirstFrame(this);
+  const double scale = DesktopDesignScale();
+  setFont(WindowFont(scale));
   BuildWindow();
 
   timerLimpaStatus = new QTimer(this);
@@ -89,13 +102,43 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
   });
 
   ConnectHandlers();
-  resize(kClientWidth, kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  FinishDesign(scale);
+  Image1->parentWidget()->installEventFilter(this);  // keeps the bottom labels in place
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    PlaceOnScreen(screen->availableGeometry());
+  else
+    resize(Scaled(this, kClientWidth), Scaled(this, kClientHeight));
   FormCreate();
+}
+
+void TfrmZunVDT::PlaceOnScreen(const QRect& available) {
+  const bool framed = frameGeometry().size() != size();
+  const QMargins frame = framed ? QMargins(geometry().left() - frameGeometry().left(),
+                                           geometry().top() - frameGeometry().top(),
+                                           frameGeometry().right() - geometry().right(),
+                                           frameGeometry().bottom() - geometry().bottom())
+                                : EstimatedFrame(this);
+  // The design's size, or all the room there is: the page area then scrolls.
+  const QSize design(Scaled(this, kClientWidth), Scaled(this, kClientHeight));
+  const QSize size = design.boundedTo(available.size().shrunkBy(frame));
+  setMinimumSize(size);
+  resize(size);
+  QRect outer(QPoint(), size.grownBy(frame));
+  outer.moveCenter(available.center());
+  outer.moveTopLeft(QPoint(std::max(outer.left(), available.left()),
+                           std::max(outer.top(), available.top())));
+  move(outer.topLeft());
+}
+
+void TfrmZunVDT::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Once the window manager has framed the window, its real frame must fit too.
+  if (frameChecked_ || !isVisible() || frameGeometry().size() == size()) return;
+  frameChecked_ = true;
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  if (!available.contains(frameGeometry())) PlaceOnScreen(available);
 }
 
 TfrmZunVDT::~TfrmZunVDT() { FormDestroy(); }
@@ -144,6 +187,7 @@ void TfrmZunVDT::ConnectHandlers() {
           [this](const QStringList& files) { Guarded([&] { AddJoinVideos(files); }); });
   AcceptFileDrops(watVideo, [this](const QString& file) { ChooseWatermarkSource(file); });
   AcceptFileDrops(videoSrc, [this](const QString& file) { ChooseNoiseSource(file); });
+  connect(videoSrc, &QLineEdit::editingFinished, this, [this] { NoiseSourceCommitted(); });
   for (QLineEdit* field : {watVideoSalvar, watWatermark, videoDest, joinAddWatermark})
     AcceptFileDrops(field, [field](const QString& file) { field->setText(file); });
   connect(toolLogAction, &QAction::triggered, this, [this] { ShowToolLog(); });
@@ -232,7 +276,9 @@ void TfrmZunVDT::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmZunVDT::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
+  if (event->type() == QEvent::Resize && watched == Image1->parentWidget()) {
+    PlaceBottomLabels();
+  } else if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == Image1) Image1Click();
     if (watched == GroupBox1) GroupBox1Click();
   } else if (event->type() == QEvent::ContextMenu && watched == abaJoin) {
@@ -246,18 +292,15 @@ void TfrmZunVDT::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void TfrmZunVDT::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  PlaceBottomLabels();
-}
-
 void TfrmZunVDT::PlaceBottomLabels() {
   // The banner follows the width; the two bottom labels keep their distance
   // to the bottom edge (and the right one to the right edge).
-  Image1->resize(width(), Image1->height());
-  Label2->move(Label2->x(), height() - (kClientHeight - 559));
-  Label14->move(width() - (kClientWidth - 472 - 496) - Label14->width(),
-                height() - (kClientHeight - 559));
+  const QWidget* client = Image1->parentWidget();
+  Image1->resize(client->width(), Image1->height());
+  const int bottom = client->height() - Scaled(this, kClientHeight - kStatusHeight - 559);
+  Label2->move(Label2->x(), bottom);
+  Label14->move(client->width() - Scaled(this, kClientWidth - 472 - 496) - Label14->width(),
+                bottom);
 }
 
 QFileDialog* TfrmZunVDT::MakeFileDialog(const char* name, bool save, bool multiple) {

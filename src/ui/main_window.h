@@ -92,6 +92,10 @@ class TfrmZunVDT : public QMainWindow {
   // Closes the window; a running job is cancelled first, without a question.
   void CloseWithoutAsking();
 
+  // Sizes the window to the design, or to the room there is, and centres it
+  // with its frame within `available` (a screen's available geometry).
+  void PlaceOnScreen(const QRect& available);
+
   // Runs one tool to its end; the window keeps repainting and answering.
   void RunTool(const std::string& program, const ArgString& args);
 
@@ -198,7 +202,7 @@ class TfrmZunVDT : public QMainWindow {
   // Clicks on the banner and the group's background, and the join page's
   // context-menu request, reach their handlers; the request then goes on.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildWindow();
@@ -207,6 +211,8 @@ class TfrmZunVDT : public QMainWindow {
   void BuildNoisePage();
   void BuildNewsPage();
   void BuildCommonOptions();
+  // Scales the built design to the desktop's font and fits what shows.
+  void FinishDesign(double scale);
   void ConnectHandlers();
   void PlaceBottomLabels();
   void StopJobAndClose();
@@ -227,6 +233,8 @@ class TfrmZunVDT : public QMainWindow {
   // What "Open file..." does once a file is chosen, also for a dropped file.
   void ChooseNoiseSource(const QString& path);
   void ChooseWatermarkSource(const QString& path);
+  // A source typed or pasted into the noise page: its file type follows it.
+  void NoiseSourceCommitted();
   // Probes the listed videos; false when the user chose not to join them.
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
@@ -279,6 +287,8 @@ class TfrmZunVDT : public QMainWindow {
   std::map<std::string, Probed> probed_;
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
+  bool frameChecked_ = false;
+  QString committedSource_;  // the noise source the file type was last set for
 };
 
 }  // namespace zun
