@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
+#include <QShowEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -130,15 +131,21 @@ void TfrmZunVDT::PlaceOnScreen(const QRect& available) {
   move(outer.topLeft());
 }
 
+void TfrmZunVDT::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!frameChecked_) QTimer::singleShot(0, this, &TfrmZunVDT::FitFrameOnScreen);
+}
+
 void TfrmZunVDT::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  // Once the window manager has framed the window, its real frame must fit too.
+  FitFrameOnScreen();
+}
+
+void TfrmZunVDT::FitFrameOnScreen() {
+  // The frame was only estimated when the window was placed.
   if (frameChecked_ || !isVisible() || frameGeometry().size() == size()) return;
   frameChecked_ = true;
-  const QScreen* screen = this->screen();
-  if (!screen) return;
-  const QRect available = screen->availableGeometry();
-  if (!available.contains(frameGeometry())) PlaceOnScreen(available);
+  if (const QScreen* screen = this->screen()) PlaceOnScreen(screen->availableGeometry());
 }
 
 TfrmZunVDT::~TfrmZunVDT() { FormDestroy(); }

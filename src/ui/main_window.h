@@ -203,6 +203,7 @@ class TfrmZunVDT : public QMainWindow {
   // context-menu request, reach their handlers; the request then goes on.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildWindow();
@@ -213,6 +214,8 @@ class TfrmZunVDT : public QMainWindow {
   void BuildCommonOptions();
   // Scales the built design to the desktop's font and fits what shows.
   void FinishDesign(double scale);
+  // Once the window manager's frame is known: the whole frame on screen, centred.
+  void FitFrameOnScreen();
   void ConnectHandlers();
   void PlaceBottomLabels();
   void StopJobAndClose();

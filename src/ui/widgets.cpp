@@ -69,12 +69,13 @@ double Luminance(const QColor& color) {
          0.0722 * kLinearChannels[rgb.blue()];
 }
 
-// What a warning label stands on: its window colour, or the slightly lighter
-// panel of a tab page or group, whichever is lighter.
+// What a warning label stands on: its window colour, or the lighter panel of
+// a tab page, which styles draw from the button colour lightened (Fusion by
+// up to a quarter on dark palettes); whichever is lighter.
 QColor WarningBackground(const QWidget* label) {
   const QPalette& palette = label->palette();
   const QColor window = palette.color(QPalette::Window);
-  const QColor panel = palette.color(QPalette::Button).lighter(110);
+  const QColor panel = palette.color(QPalette::Button).lighter(130);
   return Luminance(panel) > Luminance(window) ? panel : window;
 }
 
@@ -126,14 +127,20 @@ QRect ScaleRect(const QRect& rect, double scale) {
   return {left, top, right - left, bottom - top};
 }
 
+// A size set on the control itself, which its parent's font does not give:
+// the window's own font is set at its final size before anything is built,
+// so what follows it needs nothing.
 void ScaleOwnFont(QWidget* widget, double scale) {
-  if (!widget->testAttribute(Qt::WA_SetFont)) return;
+  if (!widget->testAttribute(Qt::WA_SetFont) || !widget->parentWidget()) return;
   QFont font = widget->font();
-  if (!(font.resolveMask() & QFont::SizeResolved)) return;  // follows its parent
-  if (font.pixelSize() > 0)
+  const QFont inherited = widget->parentWidget()->font();
+  if (font.pixelSize() > 0) {
+    if (font.pixelSize() == inherited.pixelSize()) return;
     font.setPixelSize(qRound(font.pixelSize() * scale));
-  else
+  } else {
+    if (font.pointSizeF() == inherited.pointSizeF()) return;
     font.setPointSizeF(font.pointSizeF() * scale);
+  }
   widget->setFont(font);
 }
 

@@ -160,6 +160,13 @@ void TfrmZunVDT::BuildWindow() {
 void TfrmZunVDT::FinishDesign(double scale) {
   auto* client = Image1->parentWidget();
   ScaleDesign(client, scale);
+  if (scale != 1.0) {
+    // The banner is drawn at its own size, which scales with the design.
+    const QImage banner = BuiltInBanner();
+    Image1->setPixmap(QPixmap::fromImage(banner.scaled(banner.size() * scale, Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation)));
+    Image1->resize(Image1->width(), Image1->pixmap().height());
+  }
   // The caption's height follows the font, not the scale.
   auto* contents = GroupBox1->findChild<QWidget*>(QStringLiteral("GroupBox1Client"));
   if (scale != 1.0 && contents) contents->setGeometry(GroupContents(GroupBox1));
