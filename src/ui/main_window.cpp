@@ -105,6 +105,7 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
   ConnectHandlers();
   FinishDesign(scale);
   Image1->parentWidget()->installEventFilter(this);  // keeps the bottom labels in place
+  installEventFilter(this);                           // the frame, once activated
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     PlaceOnScreen(screen->availableGeometry());
   else
@@ -133,7 +134,10 @@ void TfrmZunVDT::PlaceOnScreen(const QRect& available) {
 
 void TfrmZunVDT::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!frameChecked_) QTimer::singleShot(0, this, &TfrmZunVDT::FitFrameOnScreen);
+  // The window manager frames the window a moment after it is mapped, without
+  // moving it (the position is the frame's); it is looked for until then.
+  if (!frameChecked_)
+    for (int ms : {0, 100, 300, 1000}) QTimer::singleShot(ms, this, &TfrmZunVDT::FitFrameOnScreen);
 }
 
 void TfrmZunVDT::moveEvent(QMoveEvent* event) {
@@ -285,6 +289,8 @@ void TfrmZunVDT::closeEvent(QCloseEvent* event) {
 bool TfrmZunVDT::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && watched == Image1->parentWidget()) {
     PlaceBottomLabels();
+  } else if (event->type() == QEvent::WindowActivate && watched == this) {
+    FitFrameOnScreen();
   } else if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == Image1) Image1Click();
     if (watched == GroupBox1) GroupBox1Click();
