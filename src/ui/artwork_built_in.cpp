@@ -30,8 +30,8 @@ QIcon BuiltInIcon() {
 QIcon BuiltInWindowIcon() {
   QIcon icon;
   for (int i = 0; i < artwork_data::kIconCount; ++i)
-    icon.addPixmap(QPixmap::fromImage(
-        Wrap(artwork_data::kIcons[i], QImage::Format_ARGB32_Premultiplied)));
+    icon.addPixmap(
+        QPixmap::fromImage(Wrap(artwork_data::kIcons[i], QImage::Format_ARGB32_Premultiplied)));
   return icon;
 }
 

@@ -18,8 +18,8 @@ struct EncodedPicture {
   int width;
 };
 
-extern const RawPicture kBanner;      // opaque, 0xffRRGGBB
-extern const RawPicture kIcons[];     // premultiplied ARGB, the window's icon sizes
+extern const RawPicture kBanner;   // opaque, 0xffRRGGBB
+extern const RawPicture kIcons[];  // premultiplied ARGB, the window's icon sizes
 extern const int kIconCount;
 extern const EncodedPicture kLargeIcons[];  // the larger icon sizes
 extern const int kLargeIconCount;

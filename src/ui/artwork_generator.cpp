@@ -58,10 +58,9 @@ int main(int argc, char* argv[]) {
   QList<int> large;
   QList<qsizetype> pngSizes;
   for (int size : zun::kIconSizes) {
-    const QImage scaled =
-        size == icon.width()
-            ? icon
-            : icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = size == icon.width() ? icon
+                                               : icon.scaled(size, size, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
     if (size <= zun::kLargestWindowIconSize) {
       WriteBits(out, QStringLiteral("kIconBits%1").arg(size), scaled);
       small << size;
@@ -72,10 +71,11 @@ int main(int argc, char* argv[]) {
       pngSizes << png.size();
     }
   }
-  out << "\n}  // namespace\n\nconst RawPicture kBanner = {kBannerBits, " << banner.width()
-      << ", " << banner.height() << "};\nconst RawPicture kIcons[] = {\n";
+  out << "\n}  // namespace\n\nconst RawPicture kBanner = {kBannerBits, " << banner.width() << ", "
+      << banner.height() << "};\nconst RawPicture kIcons[] = {\n";
   for (int size : small) out << "    {kIconBits" << size << ", " << size << ", " << size << "},\n";
-  out << "};\nconst int kIconCount = " << small.size() << ";\nconst EncodedPicture kLargeIcons[] = {\n";
+  out << "};\nconst int kIconCount = " << small.size()
+      << ";\nconst EncodedPicture kLargeIcons[] = {\n";
   for (qsizetype i = 0; i < large.size(); ++i)
     out << "    {kIconPng" << large[i] << ", " << pngSizes[i] << ", " << large[i] << "},\n";
   out << "};\nconst int kLargeIconCount = " << large.size()

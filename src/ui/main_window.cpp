@@ -13,15 +13,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMoveEvent>
-#include <QShowEvent>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
-#include <QStyle>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -105,7 +105,7 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
   ConnectHandlers();
   FinishDesign(scale);
   Image1->parentWidget()->installEventFilter(this);  // keeps the bottom labels in place
-  installEventFilter(this);                           // the frame, once activated
+  installEventFilter(this);                          // the frame, once activated
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     PlaceOnScreen(screen->availableGeometry());
   else
@@ -127,8 +127,8 @@ void TfrmZunVDT::PlaceOnScreen(const QRect& available) {
   resize(size);
   QRect outer(QPoint(), size.grownBy(frame));
   outer.moveCenter(available.center());
-  outer.moveTopLeft(QPoint(std::max(outer.left(), available.left()),
-                           std::max(outer.top(), available.top())));
+  outer.moveTopLeft(
+      QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
   move(outer.topLeft());
 }
 

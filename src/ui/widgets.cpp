@@ -152,8 +152,7 @@ bool IsContainer(const QWidget* widget) {
 
 // Calls `visit` for every control below `container` that the design places,
 // with a flag that says whether a layout manages its geometry.
-void ForEachDesignControl(QWidget* container,
-                          const std::function<void(QWidget*, bool)>& visit,
+void ForEachDesignControl(QWidget* container, const std::function<void(QWidget*, bool)>& visit,
                           const std::function<bool(QTabWidget*, int)>& enterPage) {
   for (QObject* object : container->children()) {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -333,7 +332,9 @@ double DesktopFontPixels() {
   return desktop.pointSizeF() * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
 }
 
-double DesktopDesignScale() { return std::max(1.0, DesktopFontPixels() / kDesignDesktopFontPixels); }
+double DesktopDesignScale() {
+  return std::max(1.0, DesktopFontPixels() / kDesignDesktopFontPixels);
+}
 
 void ScaleDesign(QWidget* root, double scale) {
   root->window()->setProperty(kScaleProperty, scale);

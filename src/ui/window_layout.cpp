@@ -28,9 +28,9 @@ namespace {
 void DescribeHelpButtons(QPushButton* english, QPushButton* portuguese, const QString& topic) {
   SetAccessible(english, english->text(),
                 QStringLiteral("Opens the help page on %1 in the web browser").arg(topic));
-  SetAccessible(portuguese, portuguese->text(),
-                QStringLiteral("Opens the help page on %1 in Portuguese in the web browser")
-                    .arg(topic));
+  SetAccessible(
+      portuguese, portuguese->text(),
+      QStringLiteral("Opens the help page on %1 in Portuguese in the web browser").arg(topic));
 }
 
 // A value may be typed, and reaches the encoder exactly as typed: no
@@ -163,8 +163,8 @@ void TfrmZunVDT::FinishDesign(double scale) {
   if (scale != 1.0) {
     // The banner is drawn at its own size, which scales with the design.
     const QImage banner = BuiltInBanner();
-    Image1->setPixmap(QPixmap::fromImage(banner.scaled(banner.size() * scale, Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation)));
+    Image1->setPixmap(QPixmap::fromImage(
+        banner.scaled(banner.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     Image1->resize(Image1->width(), Image1->pixmap().height());
   }
   // The caption's height follows the font, not the scale.

@@ -9,14 +9,14 @@
 #include <QApplication>
 #include <QtTest>
 
-#define ZUN_TEST_MAIN_WITH_SCREENS(TestClass)                                           \
-  int main(int argc, char** argv) {                                                     \
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")                                      \
-      qputenv("QT_QPA_PLATFORM",                                                        \
-              "offscreen:configfile=" ZUN_TEST_SOURCE_DIR "/fixtures/screens.json");    \
-    QApplication app(argc, argv);                                                       \
-    app.setAttribute(Qt::AA_Use96Dpi, true);                                            \
-    TestClass test;                                                                     \
-    QTEST_SET_MAIN_SOURCE_PATH                                                          \
-    return QTest::qExec(&test, argc, argv);                                             \
+#define ZUN_TEST_MAIN_WITH_SCREENS(TestClass)                                        \
+  int main(int argc, char** argv) {                                                  \
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")                                   \
+      qputenv("QT_QPA_PLATFORM",                                                     \
+              "offscreen:configfile=" ZUN_TEST_SOURCE_DIR "/fixtures/screens.json"); \
+    QApplication app(argc, argv);                                                    \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                         \
+    TestClass test;                                                                  \
+    QTEST_SET_MAIN_SOURCE_PATH                                                       \
+    return QTest::qExec(&test, argc, argv);                                          \
   }

@@ -1,9 +1,9 @@
 // The main window as the user first meets it: its pages, every control's text and start value,
 // the Common options defaults, the context menu, what resizing keeps, and "Reset all settings".
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -111,7 +111,9 @@ void ShowAndWait(TfrmZunVDT& window) {
 struct Closing {
   QDialog* dialog;
   bool accept = false;
-  ~Closing() { QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject", Qt::QueuedConnection); }
+  ~Closing() {
+    QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject", Qt::QueuedConnection);
+  }
 };
 
 // A page's texts are laid out, and the planned features filled in, when it first shows.
@@ -777,12 +779,18 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("enter");
-    QTest::newRow("preset prefix of an item") << "txtPreset" << "fast" << true;
-    QTest::newRow("preset prefix, moved on") << "txtPreset" << "fast" << false;
-    QTest::newRow("preset item in capitals") << "txtPreset" << "SLOW" << true;
-    QTest::newRow("preset beginning of two items") << "txtPreset" << "very" << true;
-    QTest::newRow("resolution prefix of an item") << "txtResolution" << "640" << true;
-    QTest::newRow("resolution of its own") << "txtResolution" << "1280x53" << false;
+    QTest::newRow("preset prefix of an item") << "txtPreset"
+                                              << "fast" << true;
+    QTest::newRow("preset prefix, moved on") << "txtPreset"
+                                             << "fast" << false;
+    QTest::newRow("preset item in capitals") << "txtPreset"
+                                             << "SLOW" << true;
+    QTest::newRow("preset beginning of two items") << "txtPreset"
+                                                   << "very" << true;
+    QTest::newRow("resolution prefix of an item") << "txtResolution"
+                                                  << "640" << true;
+    QTest::newRow("resolution of its own") << "txtResolution"
+                                           << "1280x53" << false;
   }
 
   void TypedCommonOptionsKept() {
@@ -805,7 +813,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(box->currentText(), typed);
     window.ReadCommonOptions();
     QCOMPARE(QString::fromStdString(combo == QLatin1String("txtPreset") ? window.PresetValue
-                                                                          : window.ResolutionValue),
+                                                                        : window.ResolutionValue),
              typed);
   }
 
@@ -815,10 +823,14 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("commit");
     QTest::addColumn<bool>("audio");
-    QTest::newRow("WAV, Enter") << "/sound/take.wav" << "enter" << true;
-    QTest::newRow("WAV in capitals, moved on") << "/sound/TAKE.WAV" << "leave" << true;
-    QTest::newRow("FLAC pasted, moved on") << "/sound/take.flac" << "paste" << true;
-    QTest::newRow("video, Enter") << "/video/clip.mp4" << "enter" << false;
+    QTest::newRow("WAV, Enter") << "/sound/take.wav"
+                                << "enter" << true;
+    QTest::newRow("WAV in capitals, moved on") << "/sound/TAKE.WAV"
+                                               << "leave" << true;
+    QTest::newRow("FLAC pasted, moved on") << "/sound/take.flac"
+                                           << "paste" << true;
+    QTest::newRow("video, Enter") << "/video/clip.mp4"
+                                  << "enter" << false;
   }
 
   void TypedNoiseSourceSetsFileType() {
@@ -878,10 +890,12 @@ class TestMainWindow : public QObject {
     ShowAndWait(session.window);
     const QPalette original = QApplication::palette();
     QPalette palette = original;
-    const QColor text = zun::ContrastRatio(window, Qt::white) > zun::ContrastRatio(window, Qt::black)
-                            ? QColor(Qt::white)
-                            : QColor(Qt::black);
-    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) palette.setColor(role, window);
+    const QColor text =
+        zun::ContrastRatio(window, Qt::white) > zun::ContrastRatio(window, Qt::black)
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+      palette.setColor(role, window);
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
       palette.setColor(role, text);
     QApplication::setPalette(palette);
@@ -930,7 +944,8 @@ class TestMainWindow : public QObject {
     }
     QVERIFY(named > 60);
     QCOMPARE(window.txtPreset->accessibleName(), QStringLiteral("Preset"));
-    QCOMPARE(window.txtPreset->accessibleDescription(), QStringLiteral("faster or slower process?"));
+    QCOMPARE(window.txtPreset->accessibleDescription(),
+             QStringLiteral("faster or slower process?"));
     QCOMPARE(window.txtResolution->accessibleName(), QStringLiteral("Resolution"));
     QCOMPARE(window.qualidade->accessibleName(), QStringLiteral("Quality setting"));
     QCOMPARE(window.joinVideosList->accessibleName(), QStringLiteral("Videos to join"));

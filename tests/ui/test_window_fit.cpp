@@ -65,7 +65,9 @@ void ShowAndWait(QWidget& window) {
   QCoreApplication::processEvents();  // the frame is checked once the window is up
 }
 
-QScrollArea* PageArea(TfrmZunVDT& window) { return qobject_cast<QScrollArea*>(window.centralWidget()); }
+QScrollArea* PageArea(TfrmZunVDT& window) {
+  return qobject_cast<QScrollArea*>(window.centralWidget());
+}
 
 // The controls a user sees side by side in one container: what must not overlap.
 QList<QWidget*> Controls(QWidget* container) {
@@ -126,9 +128,11 @@ class TestWindowFit : public QObject {
     ShowAndWait(window);
 
     const QRect frame = window.frameGeometry();
-    QVERIFY2(available.contains(frame),
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())));
     const QPoint offset = frame.center() - available.center();
     QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
@@ -203,7 +207,8 @@ class TestWindowFit : public QObject {
     window.abas->setCurrentIndex(page);
     ShowAndWait(window);
     QWidget* client = PageArea(window)->widget();
-    const auto groupContents = window.GroupBox1->findChild<QWidget*>(QStringLiteral("GroupBox1Client"));
+    const auto groupContents =
+        window.GroupBox1->findChild<QWidget*>(QStringLiteral("GroupBox1Client"));
     for (QWidget* container : {client, window.abas->widget(page), groupContents}) {
       const QList<QWidget*> controls = Controls(container);
       for (qsizetype i = 0; i < controls.size(); ++i) {
