@@ -2,10 +2,11 @@
 
 #include <QFont>
 #include <QString>
-#include <functional>
+
+#include "ui/design_scale.h"
+#include "ui/warning_colour.h"
 
 class QCheckBox;
-class QColor;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,36 +35,6 @@ QLineEdit* PlaceLabelledEdit(QWidget* parent, const char* name, const QString& c
                              int y, int w, int h, const QString& text = {});
 // Marks a control placed by hand to grow to its text's width when fitted.
 void FitWidthToText(QWidget* control);
-
-// The design scale. The window is laid out in pixels for the desktop's
-// default font (kDesignDesktopFontPixels); a larger desktop font scales the
-// whole design, positions, sizes and fonts, by the ratio of the two, the way
-// a change of DPI does. Smaller fonts keep the design size.
-inline constexpr double kDesignDesktopFontPixels = 12.0;  // 9 points at 96 DPI
-double DesktopFontPixels();
-double DesktopDesignScale();
-
-// Multiplies by `scale` the geometry of every control below `root` that no
-// layout manages, and every font size set on such a control; records the
-// scale on the window. Containers are walked through: plain widgets, group
-// boxes, the pages of tab widgets, the contents of scroll areas. Controls
-// added later by anyone join by being built in design pixels before it runs.
-void ScaleDesign(QWidget* root, double scale);
-// A design length in the pixels of the window that `widget` belongs to.
-int Scaled(const QWidget* widget, int designPixels);
-
-// Measures the marked texts below `root` and fits them (see PlaceLabel):
-// what shows at once is measured at start-up, each other page of a tab
-// widget when it is first shown, which is where most of start-up went.
-void FitTexts(QWidget* root);
-// Runs `fill` once, just before `page` is first shown; at once if it shows.
-void WhenFirstShown(QWidget* page, std::function<void()> fill);
-
-// The red of the warnings, readable on the given background: the specified
-// pure red on light backgrounds; on dark ones the least lightened red that
-// reaches a contrast of 4.5:1 (WCAG AA) against it.
-QColor WarningRed(const QColor& background);
-double ContrastRatio(const QColor& a, const QColor& b);
 
 // What a screen reader says for a control: its name and, where the name
 // alone does not say enough, a description.
