@@ -25,6 +25,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "bench_util.h"
@@ -45,14 +46,52 @@ constexpr int kHeight = 613;
 // (what any window with text pays for fonts; a diagnostic).
 constexpr const char* kLabelMode = "--label";
 
+// Sees the first paint event of any widget of the window. The frame is done
+// once control is back in the event loop: the repaint manager paints every
+// dirty widget and flushes the backing store in one go.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* window, std::function<void()> done)
+      : window_(window), done_(std::move(done)) {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (seen_ || event->type() != QEvent::Paint) return false;
+    const auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->window() != window_) return false;
+    seen_ = true;
+    QTimer::singleShot(0, this, done_);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> done_;
+  bool seen_ = false;
+};
+
+// For instruction counts (valgrind --tool=callgrind): either side ends at once
+// when its first frame is painted, without tearing down, so that both profiles
+// end at the same point.
+constexpr const char* kFirstFrameMode = "--quit-at-first-frame";
+
+bool HasArg(int argc, char** argv, const char* wanted) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], wanted) == 0) return true;
+  return false;
+}
+
 #ifdef ZUN_BENCH_EMPTY_ONLY
 
 int RunEmptyWindow(int argc, char** argv) {
   QApplication app(argc, argv);
   QMainWindow window;
   window.resize(kWidth, kHeight);
-  if (argc > 1 && std::strcmp(argv[1], kLabelMode) == 0)
+  if (HasArg(argc, argv, kLabelMode))
     window.setCentralWidget(new QLabel(QStringLiteral("Zun Video Tools")));
+  std::optional<FirstPaint> quit;
+  if (HasArg(argc, argv, kFirstFrameMode)) quit.emplace(&window, [] { _exit(0); });
   window.show();
   return app.exec();
 }
@@ -178,31 +217,6 @@ double MedianOf(const std::vector<Sample>& samples, Field field) {
   return zun::bench::Median(values);
 }
 
-// Sees the first paint event of any widget of the window. The frame is done
-// once control is back in the event loop: the repaint manager paints every
-// dirty widget and flushes the backing store in one go.
-class FirstPaint : public QObject {
- public:
-  FirstPaint(QWidget* window, std::function<void()> done)
-      : window_(window), done_(std::move(done)) {
-    qApp->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (seen_ || event->type() != QEvent::Paint) return false;
-    const auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || widget->window() != window_) return false;
-    seen_ = true;
-    QTimer::singleShot(0, this, done_);
-    return false;
-  }
-
- private:
-  QWidget* window_;
-  std::function<void()> done_;
-  bool seen_ = false;
-};
-
 // The program's start-up with its costly parts done one by one beforehand,
 // each timed with the VmRSS it leaves: the first text measured (font set-up),
 // the banner and the icon taken from the pixels the build drew, then the window,
@@ -219,7 +233,7 @@ int RunProgramInParts(int argc, char** argv) {
   mark();
   const QImage banner = zun::BuiltInBanner();
   mark();
-  const QIcon icon = zun::BuiltInIcon();
+  const QIcon icon = zun::BuiltInWindowIcon();
   mark();
   zun::StartupValues values;
   values.tempDir = zun::CreateWorkDir(
@@ -234,6 +248,18 @@ int RunProgramInParts(int argc, char** argv) {
   });
   window.show();
   mark();
+  return app.exec();
+}
+
+// What main() does, ending at the first frame.
+int RunProgramToFirstFrame(int argc, char** argv) {
+  QApplication app(argc, argv);
+  zun::StartupValues values;
+  values.tempDir = zun::CreateWorkDir(
+      zun::WorkDirPath(zun::SystemTempDir(), zun::TimeStamp(std::time(nullptr))));
+  zun::TfrmZunVDT window(std::move(values));
+  FirstPaint quit(&window, [] { _exit(0); });
+  window.show();
   return app.exec();
 }
 
@@ -347,7 +373,8 @@ int main(int argc, char** argv) {
 #ifdef ZUN_BENCH_EMPTY_ONLY
   return RunEmptyWindow(argc, argv);
 #else
-  if (argc > 1 && std::strcmp(argv[1], kPartsMode) == 0) return RunProgramInParts(argc, argv);
+  if (HasArg(argc, argv, kPartsMode)) return RunProgramInParts(argc, argv);
+  if (HasArg(argc, argv, kFirstFrameMode)) return RunProgramToFirstFrame(argc, argv);
   return Drive();
 #endif
 }

@@ -9,6 +9,9 @@ namespace zun {
 // resources, and by the tests.
 
 inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+// Up to this size icons are what a window shows; the program carries them
+// ready to use, the larger ones compressed.
+inline constexpr int kLargestWindowIconSize = 48;
 
 // The 984 x 90 window banner, opaque (no alpha channel), 24 bits per pixel.
 QImage DrawBanner();
@@ -22,5 +25,8 @@ QIcon AppIcon();
 // The same artwork as the build drew it into the program's resources.
 QImage BuiltInBanner();
 QIcon BuiltInIcon();
+// The sizes a window's frame and task switcher use (up to 48 pixels): each
+// size a window carries is sent to the window manager when it is shown.
+QIcon BuiltInWindowIcon();
 
 }  // namespace zun

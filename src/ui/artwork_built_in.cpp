@@ -19,10 +19,19 @@ QImage Wrap(const artwork_data::RawPicture& picture, QImage::Format format) {
 QImage BuiltInBanner() { return Wrap(artwork_data::kBanner, QImage::Format_RGB32); }
 
 QIcon BuiltInIcon() {
+  QIcon icon = BuiltInWindowIcon();
+  for (int i = 0; i < artwork_data::kLargeIconCount; ++i) {
+    const artwork_data::EncodedPicture& picture = artwork_data::kLargeIcons[i];
+    icon.addPixmap(QPixmap::fromImage(QImage::fromData(picture.png, picture.size, "PNG")));
+  }
+  return icon;
+}
+
+QIcon BuiltInWindowIcon() {
   QIcon icon;
   for (int i = 0; i < artwork_data::kIconCount; ++i)
-    icon.addPixmap(QPixmap::fromImage(
-        Wrap(artwork_data::kIcons[i], QImage::Format_ARGB32_Premultiplied)));
+    icon.addPixmap(
+        QPixmap::fromImage(Wrap(artwork_data::kIcons[i], QImage::Format_ARGB32_Premultiplied)));
   return icon;
 }
 

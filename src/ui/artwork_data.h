@@ -10,8 +10,18 @@ struct RawPicture {
   int height;
 };
 
-extern const RawPicture kBanner;      // opaque, 0xffRRGGBB
-extern const RawPicture kIcons[];     // premultiplied ARGB, one per icon size
+// A picture kept as PNG: the program carries it without paying memory for it
+// until it is asked for.
+struct EncodedPicture {
+  const unsigned char* png;
+  int size;  // bytes
+  int width;
+};
+
+extern const RawPicture kBanner;   // opaque, 0xffRRGGBB
+extern const RawPicture kIcons[];  // premultiplied ARGB, the window's icon sizes
 extern const int kIconCount;
+extern const EncodedPicture kLargeIcons[];  // the larger icon sizes
+extern const int kLargeIconCount;
 
 }  // namespace zun::artwork_data

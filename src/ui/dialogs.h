@@ -38,6 +38,13 @@ class DialogSeam {
 // Shows the dialog modally; true and the chosen files when accepted.
 bool ExecFileDialog(QFileDialog* dialog, QStringList* files);
 
+// What ExecFileDialog does outside tests. A file dialog reads a folder once
+// and keeps what it read (a file written since would show its old size), so
+// each showing is a fresh dialog with the kept one's settings: folder, file
+// name, filters, history and view; what the user chose goes back into the
+// kept one. Completion popups left open by the name field close with it.
+bool ShowFileDialog(QFileDialog* kept, QStringList* files);
+
 // A modal message box; returns the button pressed (the default when closed).
 // With `openText`, one more button carries that text and answers Open.
 QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon,

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,11 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -27,10 +32,12 @@
 #include "ui/join_list.h"
 #include "ui/log_window.h"
 #include "ui/path_field.h"
+#include "ui/plugin_hold.h"
 #include "ui/progress_panel.h"
 #include "ui/record_page.h"
 #include "ui/texts.h"
 #include "ui/tool_run.h"
+#include "ui/widgets.h"
 
 namespace zun {
 
@@ -42,18 +49,23 @@ const char* const kStatusWarning =
 
 namespace {
 
-// The window is laid out in pixels for a compact interface font. The desktop's
-// face is kept, but a larger size would push texts over their neighbours.
-QFont WindowFont() {
-  constexpr int kLargestPixelSize = 11;
+// The window's texts were laid out for a compact interface font: at the
+// default desktop font (see kDesignDesktopFontPixels) the window writes 11
+// pixels, and with a larger desktop font the whole design grows with it.
+constexpr int kDesignFontPixels = 11;
+
+QFont WindowFont(double scale) {
   QFont font = QApplication::font();
-  const double pixels = font.pixelSize() > 0
-                            ? font.pixelSize()
-                            : font.pointSizeF() * (QGuiApplication::primaryScreen()
-                                                       ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
-                                                       : 96.0) / 72.0;
-  if (pixels > kLargestPixelSize) font.setPixelSize(kLargestPixelSize);
+  const double pixels = std::min<double>(DesktopFontPixels(), kDesignFontPixels) * scale;
+  font.setPixelSize(qRound(pixels));
   return font;
+}
+
+// Room for a window manager's frame before the real one is known.
+QMargins EstimatedFrame(const QWidget* window) {
+  const int border = 4;
+  const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
+  return {border, title, border, border};
 }
 
 }  // namespace
@@ -67,8 +79,10 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
       ProbeHelperPath(std::move(values.tools.probe)) {
   setObjectName(QStringLiteral("frmZunVDT"));
   setWindowTitle(QStringLiteral("Zun VDT"));
-  setWindowIcon(BuiltInIcon());
-  setFont(WindowFont());
+  setWindowIcon(BuiltInWindowIcon());
+  HoldPluginsUntilFirstFrame(this);
+  const double scale = DesktopDesignScale();
+  setFont(WindowFont(scale));
   BuildWindow();
 
   timerLimpaStatus = new QTimer(this);
@@ -94,13 +108,53 @@ TfrmZunVDT::TfrmZunVDT(StartupValues values, QWidget* parent)
 
   workDirId_ = AdoptWorkDir(TempDir);
   ConnectHandlers();
-  resize(kClientWidth, kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  FinishDesign(scale);
+  Image1->parentWidget()->installEventFilter(this);  // keeps the bottom labels in place
+  installEventFilter(this);                          // the frame, once activated
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    PlaceOnScreen(screen->availableGeometry());
+  else
+    resize(Scaled(this, kClientWidth), Scaled(this, kClientHeight));
   FormCreate();
+}
+
+void TfrmZunVDT::PlaceOnScreen(const QRect& available) {
+  const bool framed = frameGeometry().size() != size();
+  const QMargins frame = framed ? QMargins(geometry().left() - frameGeometry().left(),
+                                           geometry().top() - frameGeometry().top(),
+                                           frameGeometry().right() - geometry().right(),
+                                           frameGeometry().bottom() - geometry().bottom())
+                                : EstimatedFrame(this);
+  // The design's size, or all the room there is: the page area then scrolls.
+  const QSize design(Scaled(this, kClientWidth), Scaled(this, kClientHeight));
+  const QSize size = design.boundedTo(available.size().shrunkBy(frame));
+  setMinimumSize(size);
+  resize(size);
+  QRect outer(QPoint(), size.grownBy(frame));
+  outer.moveCenter(available.center());
+  outer.moveTopLeft(
+      QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
+  move(outer.topLeft());
+}
+
+void TfrmZunVDT::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window manager frames the window a moment after it is mapped, without
+  // moving it (the position is the frame's); it is looked for until then.
+  if (!frameChecked_)
+    for (int ms : {0, 100, 300, 1000}) QTimer::singleShot(ms, this, &TfrmZunVDT::FitFrameOnScreen);
+}
+
+void TfrmZunVDT::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  FitFrameOnScreen();
+}
+
+void TfrmZunVDT::FitFrameOnScreen() {
+  // The frame was only estimated when the window was placed.
+  if (frameChecked_ || !isVisible() || frameGeometry().size() == size()) return;
+  frameChecked_ = true;
+  if (const QScreen* screen = this->screen()) PlaceOnScreen(screen->availableGeometry());
 }
 
 TfrmZunVDT::~TfrmZunVDT() { FormDestroy(); }
@@ -154,6 +208,10 @@ void TfrmZunVDT::ConnectHandlers() {
           [this](const std::vector<std::string>& files) { Guarded([&] { AddJoinVideos(files); }); });
   AcceptFileDrops(watVideo, [this](const std::string& file) { ChooseWatermarkSource(file); });
   AcceptFileDrops(videoSrc, [this](const std::string& file) { ChooseNoiseSource(file); });
+  // The noise tools' context goes first when the window is destroyed, so the
+  // focus leaving the field then reaches nothing half gone.
+  connect(videoSrc, &QLineEdit::editingFinished, noiseToolsContext_.get(),
+          [this] { NoiseSourceCommitted(); });
   for (QLineEdit* field : {watVideoSalvar, watWatermark, videoDest, joinAddWatermark})
     AcceptFileDrops(field, [field](const std::string& file) { SetPathField(field, file); });
   connect(toolLogAction, &QAction::triggered, this, [this] { ShowToolLog(); });
@@ -252,7 +310,11 @@ void TfrmZunVDT::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmZunVDT::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
+  if (event->type() == QEvent::Resize && watched == Image1->parentWidget()) {
+    PlaceBottomLabels();
+  } else if (event->type() == QEvent::WindowActivate && watched == this) {
+    FitFrameOnScreen();
+  } else if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == Image1) Image1Click();
     if (watched == GroupBox1) GroupBox1Click();
   } else if (event->type() == QEvent::ContextMenu && watched == abaJoin) {
@@ -266,18 +328,15 @@ void TfrmZunVDT::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void TfrmZunVDT::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  PlaceBottomLabels();
-}
-
 void TfrmZunVDT::PlaceBottomLabels() {
   // The banner follows the width; the two bottom labels keep their distance
   // to the bottom edge (and the right one to the right edge).
-  Image1->resize(width(), Image1->height());
-  Label2->move(Label2->x(), height() - (kClientHeight - 559 - kNoiseToolsHeight));
-  Label14->move(width() - (kClientWidth - 472 - 496) - Label14->width(),
-                height() - (kClientHeight - 559 - kNoiseToolsHeight));
+  const QWidget* client = Image1->parentWidget();
+  Image1->resize(client->width(), Image1->height());
+  const int bottom = client->height() - Scaled(this, kClientHeight - kStatusHeight - 559 - kNoiseToolsHeight);
+  Label2->move(Label2->x(), bottom);
+  Label14->move(client->width() - Scaled(this, kClientWidth - 472 - 496) - Label14->width(),
+                bottom);
 }
 
 QFileDialog* TfrmZunVDT::MakeFileDialog(const char* name, bool save, bool multiple) {

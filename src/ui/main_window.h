@@ -107,6 +107,10 @@ class TfrmZunVDT : public QMainWindow {
   // Closes the window; a running job is cancelled first, without a question.
   void CloseWithoutAsking();
 
+  // Sizes the window to the design, or to the room there is, and centres it
+  // with its frame within `available` (a screen's available geometry).
+  void PlaceOnScreen(const QRect& available);
+
   // Runs one tool to its end; the window keeps repainting and answering.
   void RunTool(const std::string& program, const ArgString& args);
 
@@ -231,7 +235,8 @@ class TfrmZunVDT : public QMainWindow {
   // Clicks on the banner and the group's background, and the join page's
   // context-menu request, reach their handlers; the request then goes on.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class FramesPage;
@@ -246,6 +251,10 @@ class TfrmZunVDT : public QMainWindow {
   void BuildNoiseTools();
   void BuildNewsPage();
   void BuildCommonOptions();
+  // Scales the built design to the desktop's font and fits what shows.
+  void FinishDesign(double scale);
+  // Once the window manager's frame is known: the whole frame on screen, centred.
+  void FitFrameOnScreen();
   void ConnectHandlers();
   void PlaceBottomLabels();
   void StopJobAndClose();
@@ -268,6 +277,8 @@ class TfrmZunVDT : public QMainWindow {
   // What "Open file..." does once a file is chosen, also for a dropped file.
   void ChooseNoiseSource(const std::string& path);
   void ChooseWatermarkSource(const std::string& path);
+  // A source typed or pasted into the noise page: its file type follows it.
+  void NoiseSourceCommitted();
   // Probes the listed videos; false when the user chose not to join them.
   bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
@@ -353,6 +364,8 @@ class TfrmZunVDT : public QMainWindow {
   JoinCheck* joinCheck_ = nullptr;  // while the listed videos are checked
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
+  bool frameChecked_ = false;
+  QString committedSource_;  // the noise source the file type was last set for
 
   // The noise sample's waveform, its reading and its playing.
   void NoiseSourceChanged();

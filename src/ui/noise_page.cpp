@@ -25,6 +25,14 @@ void TfrmZunVDT::ChooseNoiseSource(const std::string& path) {
   SetPathField(videoDest, destination);
   janSave()->selectFile(videoDest->text());
   janSave()->setDefaultSuffix(FromPath(ExtensionOf(destination)));
+  committedSource_.clear();
+  NoiseSourceCommitted();
+}
+
+void TfrmZunVDT::NoiseSourceCommitted() {
+  // Only a new source sets the file type; a choice made since stays.
+  if (videoSrc->text().isEmpty() || videoSrc->text() == committedSource_) return;
+  committedSource_ = videoSrc->text();
   const bool audio = IsAudioFile();
   noiseEhAudio->setChecked(audio);
   noiseEhVideo->setChecked(!audio);

@@ -75,6 +75,9 @@ void TfrmZunVDT::BuildNoiseTools() {
   // the fields and buttons above it.
   noiseWaveform = new NoiseWaveform(p);
   noiseWaveform->setObjectName(QStringLiteral("noiseWaveform"));
+  noiseWaveform->setAccessibleName(QStringLiteral("Sound of the source"));
+  noiseWaveform->setAccessibleDescription(
+      QStringLiteral("Drag to choose the noise sample; Find noise chooses one for you"));
   noiseWaveform->setGeometry(Label17->x(), btFindNoise->geometry().bottom() + 1 + qRound(7 * scale),
                              right - Label17->x(), qRound(72 * scale));
 

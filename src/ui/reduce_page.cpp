@@ -72,6 +72,7 @@ ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   reduceTargetMB->setSuffix(QStringLiteral(" MB"));
   reduceTargetMB->setValue(10);
   reduceSourceInfo = PlaceLabel(p, "reduceSourceInfo", QString(), 200, 228, 320, 16);
+  reduceSourceInfo->setAccessibleName(QStringLiteral("Source size"));
   btReduce = PlaceButton(p, "btReduce", QStringLiteral("Reduce size!"), 536, 264, 160, 40, true);
   reduceNote = PlaceLabel(p, "reduceNote",
                           QStringLiteral("The Common options' preset and resize apply. The sound "

@@ -5,26 +5,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/design_scale.h"
+#include "ui/warning_colour.h"
+
 namespace zun {
 
 namespace {
 
-constexpr int kNarrowestStretch = 80;
-constexpr int kStretchStep = 10;
+// A caption's height until it is measured: what the design's font gives.
+constexpr int kDesignCaptionHeight = 16;
 
 void ApplyLook(QWidget* widget, Look look) {
-  QFont font = widget->font();
+  if (look == Look::Plain) return;
+  // Only what the look sets: size and face otherwise follow the window.
+  QFont font;
   if (look == Look::Sans13 || look == Look::Sans13Bold) {
     font.setFamily(QStringLiteral("Sans"));
     font.setPixelSize(13);
   }
   font.setBold(look == Look::Sans13Bold || look == Look::Bold || look == Look::BoldRed);
   widget->setFont(font);
-  if (look == Look::BoldRed) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    widget->setPalette(palette);
-  }
 }
 
 }  // namespace
@@ -35,17 +35,9 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   ApplyLook(label, look);
-  // Texts were laid out for a narrower face than most desktops have; condense
-  // a text that would run into its neighbours rather than cut it or overlap.
-  if (const int natural = label->sizeHint().width(); natural > w) {
-    QFont font = label->font();
-    // Few distinct widths: every distinct font costs start-up time and memory.
-    const int stretch = 100 * w / natural / kStretchStep * kStretchStep;
-    font.setStretch(std::max(kNarrowestStretch, stretch));
-    label->setFont(font);
-  }
-  const QSize hint = label->sizeHint();
-  label->setGeometry(x, y, std::max(w, hint.width()), std::max(h, hint.height()));
+  if (look == Look::BoldRed) KeepWarningReadable(label);
+  label->setGeometry(x, y, w, h);
+  FitWhenMeasured(label, TextFit::Label);
   return label;
 }
 
@@ -64,7 +56,8 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& text,
   auto* box = new QCheckBox(text, parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setChecked(checked);
-  box->setGeometry(x, y, std::max(w, box->sizeHint().width()), h);
+  box->setGeometry(x, y, w, h);
+  FitWhenMeasured(box, TextFit::Width);
   return box;
 }
 
@@ -72,14 +65,35 @@ QLineEdit* PlaceLabelledEdit(QWidget* parent, const char* name, const QString& c
                              int y, int w, int h, const QString& text) {
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(x, y, w, std::max(h, edit->sizeHint().height()));
+  edit->setGeometry(x, y, w, h);
+  FitWhenMeasured(edit, TextFit::EditHeight);
+  SetAccessibleCaption(edit, caption);
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
   label->setTextFormat(Qt::PlainText);
   label->setBuddy(edit);
-  const int labelHeight = label->sizeHint().height();
-  label->setGeometry(x, y - 3 - labelHeight, w, labelHeight);
+  label->setGeometry(x, y - kCaptionGap - kDesignCaptionHeight, w, kDesignCaptionHeight);
+  FitWhenMeasured(label, TextFit::Caption);
   return edit;
+}
+
+void FitWidthToText(QWidget* control) { FitWhenMeasured(control, TextFit::Width); }
+
+void SetAccessible(QWidget* control, const QString& name, const QString& description) {
+  control->setAccessibleName(name);
+  if (!description.isEmpty()) control->setAccessibleDescription(description);
+}
+
+void SetAccessibleCaption(QWidget* control, const QString& caption) {
+  QString name = caption;
+  QString description;
+  if (const qsizetype open = caption.indexOf(QLatin1Char('(')); open > 0) {
+    name = caption.left(open);
+    description = caption.mid(open + 1);
+    if (description.endsWith(QLatin1Char(')'))) description.chop(1);
+  }
+  if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0) name.truncate(colon);
+  SetAccessible(control, name.trimmed(), description.trimmed());
 }
 
 }  // namespace zun

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
@@ -25,38 +26,79 @@ namespace zun {
 
 namespace {
 
+void DescribeHelpButtons(QPushButton* english, QPushButton* portuguese, const QString& topic) {
+  SetAccessible(english, english->text(),
+                QStringLiteral("Opens the help page on %1 in the web browser").arg(topic));
+  SetAccessible(
+      portuguese, portuguese->text(),
+      QStringLiteral("Opens the help page on %1 in Portuguese in the web browser").arg(topic));
+}
+
+// A value may be typed, and reaches the encoder exactly as typed: no
+// completion. Giving the combo its edit directly, rather than through
+// setEditable, leaves its drop-down list to be built when first opened: that
+// list and its item view are a good part of start-up's memory.
+void MakeEditable(QComboBox* combo) {
+  auto* edit = new QLineEdit(combo);
+  edit->setPalette(combo->palette());
+  combo->setLineEdit(edit);
+  combo->setCompleter(nullptr);
+}
+
+// A group's client area, below its caption, where its children sit.
+QRect GroupContents(QGroupBox* group) {
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+  return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents,
+                                        group);
+}
+
 void ChainTabOrder(const std::vector<QWidget*>& order) {
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QStringList& lines, int x,
-                         int w) {
+// The texts go in when the page is first shown: laying them out in their own
+// font is a good part of what start-up would cost (see FillMemo).
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int x, int w) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setObjectName(QString::fromLatin1(name));
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  QFont font = memo->font();
-  font.setPixelSize(21);
-  memo->setFont(font);
-  memo->setPlainText(lines.join(QLatin1Char('\n')));
   memo->setGeometry(x, 0, w, parent->height());
   return memo;
+}
+
+void FillMemo(QPlainTextEdit* memo, const QStringList& lines) {
+  QFont font;
+  font.setPixelSize(Scaled(memo, 21));
+  memo->setFont(font);
+  memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace
 
 void TfrmZunVDT::BuildWindow() {
-  auto* client = new QWidget(this);
+  // The design's area scrolls where the screen is smaller than the design.
+  auto* area = new QScrollArea(this);
+  area->setObjectName(QStringLiteral("clientArea"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  setCentralWidget(area);
+  auto* client = new QWidget;
   client->setObjectName(QStringLiteral("client"));
-  setCentralWidget(client);
+  client->resize(kClientWidth, kClientHeight - kStatusHeight);
+  area->setWidget(client);
 
   Image1 = new QLabel(client);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setPixmap(QPixmap::fromImage(BuiltInBanner()));
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1->setGeometry(0, 0, kClientWidth, 90);
+  SetAccessible(Image1, QStringLiteral("Zun Video Tools"), QStringLiteral("Banner"));
 
   abas = new QTabWidget(client);
   abas->setObjectName(QStringLiteral("abas"));
@@ -75,14 +117,15 @@ void TfrmZunVDT::BuildWindow() {
   abas->addTab(abaNews, QStringLiteral("Planned features / O que terá"));
   for (QWidget* page : {abaWatermark, abaJoin, abaNoiseRemoval, abaNews})
     page->resize(712, 411 + kNoiseToolsHeight);
+  SetAccessible(abas, QStringLiteral("Jobs"));
+  for (int i = 0; i < abas->count(); ++i) SetAccessible(abas->widget(i), abas->tabText(i));
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Common options "), client);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(744, 112, 224, 384);
+  SetAccessible(GroupBox1, GroupBox1->title().trimmed());
 
   Label31 = PlaceLabel(client, "Label31", texts::kPortugueseNotice, 749, 499, 234, 52);
-  // A wider font must not push the notice past the window's edge.
-  Label31->move(std::min(749, kClientWidth - 2 - Label31->width()), 499);
   Label2 =
       PlaceLabel(client, "Label2", texts::CreditLine(), 21, 559 + kNoiseToolsHeight, 387, 16);
   Label14 = PlaceLabel(client, "Label14", texts::kCrowdfundingNotice, 472,
@@ -97,6 +140,7 @@ void TfrmZunVDT::BuildWindow() {
   statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->addWidget(statusText_, 1);
   status->setFixedHeight(kStatusHeight);
+  SetAccessible(status, QStringLiteral("Status"));
   setStatusBar(status);
 
   BuildWatermarkPage();
@@ -118,6 +162,27 @@ void TfrmZunVDT::BuildWindow() {
   ToolPages::Add(this);
 }
 
+void TfrmZunVDT::FinishDesign(double scale) {
+  auto* client = Image1->parentWidget();
+  ScaleDesign(client, scale);
+  if (scale != 1.0) {
+    // The banner is drawn at its own size, which scales with the design.
+    const QImage banner = BuiltInBanner();
+    Image1->setPixmap(QPixmap::fromImage(
+        banner.scaled(banner.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image1->resize(Image1->width(), Image1->pixmap().height());
+  }
+  // The caption's height follows the font, not the scale.
+  auto* contents = GroupBox1->findChild<QWidget*>(QStringLiteral("GroupBox1Client"));
+  if (scale != 1.0 && contents) contents->setGeometry(GroupContents(GroupBox1));
+  client->setMinimumSize(Scaled(this, kClientWidth), Scaled(this, kClientHeight - kStatusHeight));
+  status->setFixedHeight(Scaled(this, kStatusHeight));
+  FitTexts(client);
+  // A wider font must not push the notice past the window's edge.
+  Label31->move(std::min(Label31->x(), client->minimumWidth() - Scaled(this, 2) - Label31->width()),
+                Label31->y());
+}
+
 void TfrmZunVDT::BuildWatermarkPage() {
   QWidget* p = abaWatermark;
   Label4 = PlaceLabel(p, "Label4", QStringLiteral("This function adds a watermark to your entire video."),
@@ -127,6 +192,7 @@ void TfrmZunVDT::BuildWatermarkPage() {
                        48, 326, 16, Look::Sans13);
   Button14 = PlaceButton(p, "Button14", texts::kHelpEnglish, 536, 16, 160, 25);
   Button15 = PlaceButton(p, "Button15", texts::kHelpPortuguese, 536, 56, 160, 25);
+  DescribeHelpButtons(Button14, Button15, QStringLiteral("watermark"));
   watVideo = PlaceLabelledEdit(p, "watVideo", QStringLiteral("Original video file:"), 24, 106,
                                552, 23);
   Button7 = PlaceButton(p, "Button7", QStringLiteral("Open file..."), 592, 106, 104, 25);
@@ -163,9 +229,13 @@ void TfrmZunVDT::BuildJoinPage() {
       24, 72, 500, 18, Look::Sans13);
   Button26 = PlaceButton(p, "Button26", texts::kHelpEnglish, 536, 16, 160, 25);
   Button25 = PlaceButton(p, "Button25", texts::kHelpPortuguese, 536, 56, 160, 25);
+  DescribeHelpButtons(Button26, Button25, QStringLiteral("joining videos"));
   joinVideosList = new JoinList(p);
   joinVideosList->setObjectName(QStringLiteral("joinVideosList"));
   joinVideosList->setGeometry(24, 112, 496, 168);
+  SetAccessible(joinVideosList, QStringLiteral("Videos to join"),
+                QStringLiteral("In the order they are joined. Drop files here; Delete removes the "
+                               "selected video."));
   Button21 = PlaceButton(p, "Button21", QStringLiteral("Add videos..."), 536, 112, 160, 25);
   Button22 = PlaceButton(p, "Button22", QStringLiteral("Join to single video"), 536, 151, 160, 41,
                          true);
@@ -193,6 +263,7 @@ void TfrmZunVDT::BuildNoisePage() {
                        24, 48, 342, 16, Look::Sans13);
   Button12 = PlaceButton(p, "Button12", texts::kHelpEnglish, 536, 16, 160, 25);
   Button13 = PlaceButton(p, "Button13", texts::kHelpPortuguese, 536, 56, 160, 25);
+  DescribeHelpButtons(Button12, Button13, QStringLiteral("noise removal"));
   videoSrc = PlaceLabelledEdit(p, "videoSrc",
                                QStringLiteral("Source file (any audio or video supported by ffmpeg)"),
                                24, 112, 552, 23);
@@ -207,11 +278,15 @@ void TfrmZunVDT::BuildNoisePage() {
   Label30 = PlaceLabel(p, "Label30", QStringLiteral("File type:"), 528, 208, 54, 16, Look::Sans13);
   noiseEhVideo = new QRadioButton(QStringLiteral("Video"), p);
   noiseEhVideo->setObjectName(QStringLiteral("noiseEhVideo"));
-  noiseEhVideo->setGeometry(600, 197, std::max(50, noiseEhVideo->sizeHint().width()), 19);
+  noiseEhVideo->setGeometry(600, 197, 50, 19);
   noiseEhVideo->setChecked(true);
   noiseEhAudio = new QRadioButton(QStringLiteral("Audio"), p);
   noiseEhAudio->setObjectName(QStringLiteral("noiseEhAudio"));
-  noiseEhAudio->setGeometry(600, 220, std::max(52, noiseEhAudio->sizeHint().width()), 19);
+  noiseEhAudio->setGeometry(600, 220, 52, 19);
+  for (QRadioButton* type : {noiseEhVideo, noiseEhAudio}) {
+    FitWidthToText(type);
+    SetAccessible(type, type->text(), QStringLiteral("File type of the source"));
+  }
   Label3 = PlaceLabel(
       p, "Label3",
       QStringLiteral("Select the interval where there are only noise for profile generation:"), 24,
@@ -242,39 +317,44 @@ void TfrmZunVDT::BuildNoisePage() {
 }
 
 void TfrmZunVDT::BuildNewsPage() {
-  Memo4 = MakeMemo(abaNews, "Memo4", texts::Memo4Lines(), 0, 352);
-  Memo5 = MakeMemo(abaNews, "Memo5", texts::Memo5Lines(), 352, 360);
+  Memo4 = MakeMemo(abaNews, "Memo4", 0, 352);
+  Memo5 = MakeMemo(abaNews, "Memo5", 352, 360);
+  SetAccessible(Memo4, QStringLiteral("Planned features"),
+                QStringLiteral("Features planned for the author's own use"));
+  SetAccessible(Memo5, QStringLiteral("Features planned with support"),
+                QStringLiteral("Features planned if the crowdfunding campaign succeeds"));
+  WhenFirstShown(abaNews, [this] {
+    FillMemo(Memo4, texts::Memo4Lines());
+    FillMemo(Memo5, texts::Memo5Lines());
+  });
 }
 
 void TfrmZunVDT::BuildCommonOptions() {
-  // Children sit in the group's client area, below its caption.
-  QStyleOptionGroupBox option;
-  option.initFrom(GroupBox1);
-  option.text = GroupBox1->title();
-  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  const QRect area = GroupBox1->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                        QStyle::SC_GroupBoxContents, GroupBox1);
   auto* g = new QWidget(GroupBox1);
   g->setObjectName(QStringLiteral("GroupBox1Client"));
-  g->setGeometry(area);
+  g->setGeometry(GroupContents(GroupBox1));
 
   Label7 = PlaceLabel(g, "Label7", QStringLiteral("Preset (faster or slower process?)"), 16, 8, 185,
                       16);
   txtPreset = new QComboBox(g);
   txtPreset->setObjectName(QStringLiteral("txtPreset"));
-  txtPreset->setEditable(true);
+  MakeEditable(txtPreset);
   txtPreset->setInsertPolicy(QComboBox::NoInsert);
   txtPreset->addItems(texts::PresetItems());
   txtPreset->setCurrentIndex(5);
   txtPreset->setGeometry(16, 32, 176, 29);
+  SetAccessibleCaption(txtPreset, Label7->text());
   chkResize = PlaceCheckBox(g, "chkResize", QStringLiteral("Resize video"), 16, 72, 97, 26, false);
   txtResolution = new QComboBox(g);
   txtResolution->setObjectName(QStringLiteral("txtResolution"));
-  txtResolution->setEditable(true);
+  MakeEditable(txtResolution);
   txtResolution->setInsertPolicy(QComboBox::NoInsert);
   txtResolution->addItems(texts::ResolutionItems());
   txtResolution->setCurrentIndex(0);
   txtResolution->setGeometry(16, 96, 128, 29);
+  SetAccessible(txtResolution, QStringLiteral("Resolution"),
+                QStringLiteral("Width x height of the resized video, used when Resize video is "
+                               "ticked"));
   saveH264 = PlaceCheckBox(g, "saveH264", QStringLiteral("Force libx264"), 16, 136, 102, 26, true);
   Label6 = PlaceLabel(g, "Label6", QStringLiteral("Quality setting:"), 22, 166, 85, 16);
   // Room for "51" in any face: the design's 17 pixels fit only narrow digits.
@@ -288,6 +368,8 @@ void TfrmZunVDT::BuildCommonOptions() {
   qualidade->setTickInterval(1);
   qualidade->setValue(23);
   qualidade->setGeometry(16, 192, 184, 25);
+  SetAccessible(qualidade, QStringLiteral("Quality setting"),
+                QStringLiteral("Left: best video; higher size. Right: worst video; smaller size"));
   Label8 = PlaceLabel(g, "Label8", QStringLiteral("Left: best video; higher size"), 22, 232, 153, 16);
   Label9 = PlaceLabel(g, "Label9", QStringLiteral("Right: worst video; smaller size"), 22, 256, 170,
                       16);

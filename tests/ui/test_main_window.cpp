@@ -1,11 +1,16 @@
 // The main window as the user first meets it: its pages, every control's text and start value,
 // the Common options defaults, the context menu, what resizing keeps, and "Reset all settings".
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +28,12 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/screens.h"
 #include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/paths.h"
+#include "ui/widgets.h"
 
 using zun::TfrmZunVDT;
 using WindowAction = std::function<void(TfrmZunVDT&)>;
@@ -97,6 +104,22 @@ QStringList Without(QStringList state, const QString& name) {
 void ShowAndWait(TfrmZunVDT& window) {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+// Ends a dialog that a test looks into, also when the test fails on the way: accepted only
+// when the test got to say so.
+struct Closing {
+  QDialog* dialog;
+  bool accept = false;
+  ~Closing() {
+    QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject", Qt::QueuedConnection);
+  }
+};
+
+// A page's texts are laid out, and the planned features filled in, when it first shows.
+void ShowPage(TfrmZunVDT& window, QWidget* page) {
+  window.abas->setCurrentWidget(page);
+  ShowAndWait(window);
 }
 
 }  // namespace
@@ -457,6 +480,7 @@ class TestMainWindow : public QObject {
     QFETCH(QString, name);
     QFETCH(int, lines);
     Session session;
+    ShowPage(session.window, session.window.abaNews);
     auto* memo = session.window.findChild<QPlainTextEdit*>(name);
     QVERIFY(memo);
     const QString before = memo->toPlainText();
@@ -506,6 +530,7 @@ class TestMainWindow : public QObject {
     QFETCH(int, line);
     QFETCH(QString, text);
     Session session;
+    ShowPage(session.window, session.window.abaNews);
     auto* memo = session.window.findChild<QPlainTextEdit*>(name);
     QVERIFY(memo);
     const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
@@ -629,6 +654,7 @@ class TestMainWindow : public QObject {
     Session session;
     TfrmZunVDT& window = session.window;
     ShowAndWait(window);
+    for (int i : {1, 2, 3, 0}) ShowPage(window, window.abas->widget(i));
     const QStringList before = Without(Snapshot(window), changedControl);
     const QRect tabs = window.abas->geometry();
 
@@ -754,7 +780,273 @@ class TestMainWindow : public QObject {
     QCOMPARE(window.qualidade->value(), 22);
     QCOMPARE(window.labelQualidade->text(), QStringLiteral("22"));
   }
+  // What is typed into the editable combos is what the encoder gets: no completion, no case
+  // folding into an item, whether the text is left by Enter or by moving on.
+  void TypedCommonOptionsKept_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("preset prefix of an item") << "txtPreset"
+                                              << "fast" << true;
+    QTest::newRow("preset prefix, moved on") << "txtPreset"
+                                             << "fast" << false;
+    QTest::newRow("preset item in capitals") << "txtPreset"
+                                             << "SLOW" << true;
+    QTest::newRow("preset beginning of two items") << "txtPreset"
+                                                   << "very" << true;
+    QTest::newRow("resolution prefix of an item") << "txtResolution"
+                                                  << "640" << true;
+    QTest::newRow("resolution of its own") << "txtResolution"
+                                           << "1280x53" << false;
+  }
+
+  void TypedCommonOptionsKept() {
+    QFETCH(QString, combo);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    Session session;
+    TfrmZunVDT& window = session.window;
+    ShowAndWait(window);
+    auto* box = window.findChild<QComboBox*>(combo);
+    QVERIFY(box && box->lineEdit());
+    QVERIFY(!box->completer());
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    if (enter) QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    window.valorReducao->setFocus();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box->lineEdit(), &leave);
+    QCOMPARE(box->currentText(), typed);
+    window.ReadCommonOptions();
+    QCOMPARE(QString::fromStdString(combo == QLatin1String("txtPreset") ? window.PresetValue
+                                                                        : window.ResolutionValue),
+             typed);
+  }
+
+  // A source typed or pasted into the noise page sets the file type when the field is left,
+  // as "Open file..." does; a choice the user makes afterwards stays.
+  void TypedNoiseSourceSetsFileType_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<bool>("audio");
+    QTest::newRow("WAV, Enter") << "/sound/take.wav"
+                                << "enter" << true;
+    QTest::newRow("WAV in capitals, moved on") << "/sound/TAKE.WAV"
+                                               << "leave" << true;
+    QTest::newRow("FLAC pasted, moved on") << "/sound/take.flac"
+                                           << "paste" << true;
+    QTest::newRow("video, Enter") << "/video/clip.mp4"
+                                  << "enter" << false;
+  }
+
+  void TypedNoiseSourceSetsFileType() {
+    QFETCH(QString, source);
+    QFETCH(QString, commit);
+    QFETCH(bool, audio);
+    Session session;
+    TfrmZunVDT& window = session.window;
+    ShowPage(window, window.abaNoiseRemoval);
+    // Start from the other choice, so that the test sees it change.
+    (audio ? window.noiseEhVideo : window.noiseEhAudio)->setChecked(true);
+    QLineEdit* field = window.videoSrc;
+    field->setFocus();
+    if (commit == QLatin1String("paste")) {
+      QApplication::clipboard()->setText(source);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(field, source);
+    }
+    QCOMPARE(field->text(), source);
+    QCOMPARE(window.noiseEhAudio->isChecked(), !audio);  // not while typing
+    auto leave = [field] {
+      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+      QApplication::sendEvent(field, &out);
+    };
+    if (commit == QLatin1String("enter"))
+      QTest::keyClick(field, Qt::Key_Return);
+    else
+      leave();
+    QCOMPARE(window.noiseEhAudio->isChecked(), audio);
+    QCOMPARE(window.noiseEhVideo->isChecked(), !audio);
+
+    // The user changes the choice; passing through the unchanged field keeps it.
+    (audio ? window.noiseEhVideo : window.noiseEhAudio)->click();
+    field->setFocus();
+    leave();
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(window.noiseEhAudio->isChecked(), !audio);
+  }
+
+  // Warnings stay readable (WCAG AA, 4.5:1) on dark palettes, also when the palette changes
+  // while the window is open; on light ones they keep the specified pure red.
+  void WarningsReadable_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<bool>("pureRed");
+    QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << true;
+    QTest::newRow("white") << QColor(Qt::white) << true;
+    QTest::newRow("Fusion dark") << QColor(0x35, 0x35, 0x35) << false;
+    QTest::newRow("grey dark") << QColor(0x56, 0x56, 0x56) << false;
+    QTest::newRow("black") << QColor(Qt::black) << false;
+  }
+
+  void WarningsReadable() {
+    QFETCH(QColor, window);
+    QFETCH(bool, pureRed);
+    Session session;
+    ShowAndWait(session.window);
+    const QPalette original = QApplication::palette();
+    QPalette palette = original;
+    const QColor text =
+        zun::ContrastRatio(window, Qt::white) > zun::ContrastRatio(window, Qt::black)
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+      palette.setColor(role, window);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      palette.setColor(role, text);
+    QApplication::setPalette(palette);
+    QCoreApplication::processEvents();
+    const QStringList warnings = {"Label18", "Label19", "Label20", "Label37",
+                                  "Label29", "Label15", "Label16", "Label17"};
+    for (const QString& name : warnings) {
+      auto* label = session.window.findChild<QLabel*>(name);
+      QVERIFY(label);
+      const QColor red = label->palette().color(QPalette::WindowText);
+      if (pureRed) {
+        QCOMPARE(red, QColor(255, 0, 0));
+        continue;
+      }
+      QCOMPARE(red.red(), 255);
+      // Against the window and against the lighter panel that styles draw tab pages on
+      // (Fusion: the button colour lightened by up to a quarter).
+      for (const QColor& ground : {window, window.lighter(126)}) {
+        QVERIFY2(zun::ContrastRatio(red, ground) >= 4.5,
+                 qPrintable(name + QStringLiteral(" ") + red.name() + QStringLiteral(" on ") +
+                            ground.name()));
+      }
+    }
+    QApplication::setPalette(original);
+    QCoreApplication::processEvents();
+    QCOMPARE(session.window.Label18->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  }
+
+  // What a screen reader says: every control has a name of what it is (a combo box's name is
+  // not its value) and the controls whose label says more get it as their description.
+  void AccessibleNames() {
+    Session session;
+    TfrmZunVDT& window = session.window;
+    QWidget* client = window.Image1->parentWidget();
+    int named = 0;
+    for (QWidget* widget : client->findChildren<QWidget*>()) {
+      const QString name = widget->objectName();
+      if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
+          widget->metaObject() == &QWidget::staticMetaObject)
+        continue;  // the platform's own parts and plain containers
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+      QVERIFY2(face, qPrintable(name));
+      const QString spoken = face->text(QAccessible::Name);
+      QVERIFY2(!spoken.trimmed().isEmpty(), qPrintable(name));
+      ++named;
+    }
+    QVERIFY(named > 60);
+    QCOMPARE(window.txtPreset->accessibleName(), QStringLiteral("Preset"));
+    QCOMPARE(window.txtPreset->accessibleDescription(),
+             QStringLiteral("faster or slower process?"));
+    QCOMPARE(window.txtResolution->accessibleName(), QStringLiteral("Resolution"));
+    QCOMPARE(window.qualidade->accessibleName(), QStringLiteral("Quality setting"));
+    QCOMPARE(window.joinVideosList->accessibleName(), QStringLiteral("Videos to join"));
+    QCOMPARE(window.Memo4->accessibleName(), QStringLiteral("Planned features"));
+    QVERIFY(!window.Memo5->accessibleName().isEmpty());
+    QCOMPARE(window.videoSrc->accessibleName(), QStringLiteral("Source file"));
+    QCOMPARE(window.videoSrc->accessibleDescription(),
+             QStringLiteral("any audio or video supported by ffmpeg"));
+    QCOMPARE(window.tempoStartRuido->accessibleName(), QStringLiteral("Noise start time"));
+    QCOMPARE(window.watWatermark->accessibleName(), QStringLiteral("Watermark to add"));
+    QVERIFY(!window.Button14->accessibleDescription().isEmpty());
+    QVERIFY(window.Button14->accessibleDescription() != window.Button26->accessibleDescription());
+  }
+
+  // Each showing of a file dialog lists the folder as it is now, in the folder and with the
+  // name the dialog remembers; a name completion left open closes with the dialog.
+  void FileDialogListsFolderAsItIsNow() {
+    Session session;
+    TfrmZunVDT& window = session.window;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("out put.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog* kept = window.janSave();
+    kept->setOption(QFileDialog::DontConfirmOverwrite);  // the file exists; no question here
+    kept->selectFile(file.fileName());
+
+    qint64 listed = -1;
+    QString name;
+    auto look = [&](bool accept) {
+      QTimer::singleShot(0, [&, accept] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        Closing closing{shown};
+        auto* model = shown->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QTRY_VERIFY(model->index(file.fileName()).isValid() &&
+                    model->size(model->index(file.fileName())) == QFileInfo(file).size());
+        listed = model->size(model->index(file.fileName()));
+        name = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        closing.accept = accept;
+      });
+    };
+    QStringList chosen;
+    look(false);
+    QVERIFY(!zun::ShowFileDialog(kept, &chosen));
+    QCOMPARE(listed, 0);
+    QCOMPARE(name, QStringLiteral("out put.wav"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    look(true);
+    QVERIFY(zun::ShowFileDialog(kept, &chosen));
+    QCOMPARE(listed, 4096);  // not the 0 bytes of the first listing
+    QCOMPARE(chosen, QStringList{file.fileName()});
+    QCOMPARE(kept->directory().absolutePath(), QDir(folder.path()).absolutePath());
+  }
+
+  void NameCompletionClosesWithTheDialog() {
+    Session session;
+    ShowAndWait(session.window);
+    QTemporaryDir folder;
+    for (const char* name : {"take one.wav", "take two.wav"}) {
+      QFile file(folder.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog* kept = session.window.janOpen();
+    kept->setDirectory(folder.path());
+    bool popupShown = false;
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      Closing closing{shown};
+      QTRY_VERIFY(shown->findChild<QFileSystemModel*>()->rowCount(
+                      shown->findChild<QFileSystemModel*>()->index(folder.path())) == 2);
+      auto* edit = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(edit && edit->completer());
+      edit->setFocus();
+      QTest::keyClicks(edit, QStringLiteral("take"));
+      QTRY_VERIFY(edit->completer()->popup()->isVisible());
+      popupShown = true;
+      QTest::keyClicks(edit, QStringLiteral(" one.wav"));
+      closing.accept = true;
+    });
+    QStringList chosen;
+    QVERIFY(zun::ShowFileDialog(kept, &chosen));
+    QVERIFY(popupShown);
+    QCOMPARE(chosen, QStringList{folder.filePath(QStringLiteral("take one.wav"))});
+    for (QWidget* window : QApplication::topLevelWidgets())
+      QVERIFY2(!(window->isVisible() && window->windowType() == Qt::Popup),
+               window->metaObject()->className());
+  }
 };
 
-QTEST_MAIN(TestMainWindow)
+ZUN_TEST_MAIN_WITH_SCREENS(TestMainWindow)
 #include "test_main_window.moc"
