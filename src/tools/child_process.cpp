@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,13 +114,27 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   Pipe err;
   Pipe out;
   if (!err.Open() || (options.captureStdout && !out.Open())) throw ToolStartError(program_, -1);
+  // The input is a socket rather than a pipe: send() with MSG_NOSIGNAL tells
+  // us that the tool has gone instead of raising SIGPIPE in the whole program.
+  Pipe in;
+  if (options.writableStdin) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+      throw ToolStartError(program_, -1);
+    in.read = fds[0];  // ours, though we write to it
+    in.write = fds[1];
+    shutdown(in.read, SHUT_RD);
+    fcntl(in.read, F_SETFL, fcntl(in.read, F_GETFL) | O_NONBLOCK);
+  }
 
   SpawnSetup setup;
   auto* actions = setup.actions();
   // The tool runs in a process group of its own (so that a cancel reaches
   // everything it started), which is never the terminal's foreground group:
   // reading the terminal would stop it, so it reads /dev/null there.
-  if (options.nullStdin || isatty(STDIN_FILENO))
+  if (options.writableStdin)
+    posix_spawn_file_actions_adddup2(actions, in.write, 0);
+  else if (options.nullStdin || isatty(STDIN_FILENO))
     posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
   if (options.captureStdout) posix_spawn_file_actions_adddup2(actions, out.write, 1);
   posix_spawn_file_actions_adddup2(actions, err.write, 2);
@@ -143,6 +158,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
   pid_ = pid;
   errFd_ = err.ReleaseRead();
+  if (options.writableStdin) inFd_ = in.ReleaseRead();
   if (options.captureStdout) outFd_ = out.ReleaseRead();
   exitFd_ = OpenPidFd(pid_);
 }
@@ -152,13 +168,33 @@ ChildProcess::~ChildProcess() {
     Signal(SIGKILL);
     Wait();
   }
-  for (int fd : {errFd_, outFd_, exitFd_})
+  for (int fd : {inFd_, errFd_, outFd_, exitFd_})
     if (fd >= 0) close(fd);
 }
 
 bool ChildProcess::ReadStderr(std::string& into) { return ReadAvailable(errFd_, into); }
 
 bool ChildProcess::ReadStdout(std::string& into) { return ReadAvailable(outFd_, into); }
+
+bool ChildProcess::Send(std::string_view bytes) {
+  while (inFd_ >= 0 && !bytes.empty()) {
+    const ssize_t n = send(inFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return inFd_ >= 0;
+}
+
+void ChildProcess::CloseInput() {
+  if (inFd_ < 0) return;
+  close(inFd_);
+  inFd_ = -1;
+}
 
 std::optional<int> ChildProcess::TryWait() {
   if (result_) return result_;

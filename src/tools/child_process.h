@@ -20,6 +20,9 @@ class ChildProcess {
   struct Options {
     bool captureStdout = false;  // read the tool's standard output (probes)
     bool nullStdin = false;      // give the tool /dev/null instead of our stdin
+    // The tool's standard input is ours to write with Send (ffmpeg stops a
+    // live recording cleanly on "q").
+    bool writableStdin = false;
   };
 
   // Throws ToolStartError: -1 when no process could be created, 127 when the
@@ -45,6 +48,13 @@ class ChildProcess {
   bool ReadStderr(std::string& into);
   bool ReadStdout(std::string& into);
 
+  // Writes to the tool's standard input (writableStdin) without blocking;
+  // false when the tool no longer reads it (it ended or closed it) or the
+  // bytes do not fit now. Never raises SIGPIPE.
+  bool Send(std::string_view bytes);
+  // The tool then reads end of file.
+  void CloseInput();
+
   // The run result once the child has ended: 0..255 for an exit status, minus
   // the signal number (minus signal + 128 with a core dump), -1 when the wait
   // failed. TryWait does not block; Wait does (restarting after EINTR).
@@ -57,6 +67,7 @@ class ChildProcess {
  private:
   std::string program_;
   pid_t pid_ = -1;
+  int inFd_ = -1;
   int errFd_ = -1;
   int outFd_ = -1;
   int exitFd_ = -1;

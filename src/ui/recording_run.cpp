@@ -22,7 +22,9 @@ void Retire(QSocketNotifier*& notifier) {
 
 RecordingRun::RecordingRun(const std::string& program, const std::vector<std::string>& words) {
   elapsed_.start();
-  child_ = std::make_unique<InteractiveProcess>(program, words);
+  ChildProcess::Options options;
+  options.writableStdin = true;
+  child_ = std::make_unique<ChildProcess>(program, words, options);
   errNotifier_ = new QSocketNotifier(child_->stderrFd(), QSocketNotifier::Read, this);
   connect(errNotifier_, &QSocketNotifier::activated, this, &RecordingRun::DrainStderr);
   if (child_->exitFd() >= 0) {

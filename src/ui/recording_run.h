@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/interactive_process.h"
+#include "tools/child_process.h"
 
 class QSocketNotifier;
 
@@ -51,7 +51,7 @@ class RecordingRun : public QObject {
   void DrainStderr();
   void CheckExit();
 
-  std::unique_ptr<InteractiveProcess> child_;
+  std::unique_ptr<ChildProcess> child_;
   QSocketNotifier* errNotifier_ = nullptr;
   QSocketNotifier* exitNotifier_ = nullptr;
   QTimer pollTimer_;

@@ -5,15 +5,22 @@
 #include <chrono>
 #include <thread>
 
-#include "tools/interactive_process.h"
+#include "tools/child_process.h"
 #include "tools/tool_errors.h"
 
 namespace {
 
 const std::string kWaiter = ZUN_FIXTURE_DIR "/key_waiter";
 
+// A tool we talk to while it runs, as a user would at its terminal.
+zun::ChildProcess::Options Interactive() {
+  zun::ChildProcess::Options options;
+  options.writableStdin = true;
+  return options;
+}
+
 // The waiter's progress shows that it is up and reading its input.
-void WaitForOutput(zun::InteractiveProcess& process) {
+void WaitForOutput(zun::ChildProcess& process) {
   std::string output;
   for (int i = 0; i < 200 && output.empty(); ++i) {
     process.ReadStderr(output);
@@ -21,7 +28,7 @@ void WaitForOutput(zun::InteractiveProcess& process) {
   }
 }
 
-int WaitBounded(zun::InteractiveProcess& process) {
+int WaitBounded(zun::ChildProcess& process) {
   for (int i = 0; i < 500; ++i) {
     if (const auto result = process.TryWait()) return *result;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -59,7 +66,7 @@ class TestInteractiveProcess : public QObject {
     QFETCH(bool, closeAfter);
     QFETCH(int, signal);
     QFETCH(int, result);
-    zun::InteractiveProcess process(kWaiter, {"-x", "out.mp4"});
+    zun::ChildProcess process(kWaiter, {"-x", "out.mp4"}, Interactive());
     QVERIFY(process.pid() > 0);
     QVERIFY(process.stderrFd() >= 0);
     WaitForOutput(process);
@@ -73,7 +80,7 @@ class TestInteractiveProcess : public QObject {
   // Writing to a tool that has gone fails quietly instead of raising SIGPIPE.
   void sendAfterExit() {
     qputenv("ZUN_KEY_EXIT", "3");
-    zun::InteractiveProcess process(kWaiter, {});
+    zun::ChildProcess process(kWaiter, {}, Interactive());
     QCOMPARE(WaitBounded(process), 3);
     QVERIFY(!process.Send("q"));
     process.CloseInput();
@@ -82,7 +89,7 @@ class TestInteractiveProcess : public QObject {
 
   void errorOutputToTheEnd() {
     qputenv("ZUN_KEY_EXIT", "7");
-    zun::InteractiveProcess process(kWaiter, {});
+    zun::ChildProcess process(kWaiter, {}, Interactive());
     QCOMPARE(WaitBounded(process), 7);
     std::string output;
     while (process.ReadStderr(output)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -92,7 +99,7 @@ class TestInteractiveProcess : public QObject {
 
   void cannotStart() {
     try {
-      zun::InteractiveProcess process("/nonexistent/ffmpeg", {"-i", "x"});
+      zun::ChildProcess process("/nonexistent/ffmpeg", {"-i", "x"}, Interactive());
       QFAIL("started a missing program");
     } catch (const zun::ToolStartError& error) {
       QCOMPARE(error.code(), 127);
@@ -104,7 +111,7 @@ class TestInteractiveProcess : public QObject {
   void destructorReaps() {
     pid_t pid = 0;
     {
-      zun::InteractiveProcess process(kWaiter, {});
+      zun::ChildProcess process(kWaiter, {}, Interactive());
       pid = process.pid();
     }
     QCOMPARE(::kill(pid, 0), -1);
