@@ -34,14 +34,16 @@
 #include "tools/work_dir.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
+#include "ui/texts.h"
 #endif
 
 namespace {
 
 using zun::bench::NowMs;
 
+// The program's own size: the backing store each side paints grows with it.
 constexpr int kWidth = 985;
-constexpr int kHeight = 613;
+constexpr int kHeight = 693;
 // bench_startup_empty: an empty window, or one with a single line of text
 // (what any window with text pays for fonts; a diagnostic).
 constexpr const char* kLabelMode = "--label";
@@ -97,6 +99,9 @@ int RunEmptyWindow(int argc, char** argv) {
 }
 
 #else
+
+static_assert(kWidth == zun::kClientWidth && kHeight == zun::kClientHeight,
+              "the empty window must be as large as the program's");
 
 constexpr const char* kPartsMode = "--child-parts";
 // A window that never paints must not hang the whole run.
