@@ -92,21 +92,21 @@ FramesPage::FramesPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   ToolPages::OnClick(window, btFramesOpen, [this] { OpenClick(); });
   ToolPages::OnClick(window, btFramesDestDir, [this] { ChooseFolderClick(); });
   ToolPages::OnClick(window, btExtractFrames, [this] { ExtractClick(); });
-  ToolPages::FollowStartButtons(window, btExtractFrames);
-  AcceptFileDrops(framesSrc, [this](const std::string& file) { ChooseSource(FromPath(file)); });
-  AcceptFileDrops(framesDestDir, [this](const std::string& file) { SetPathField(framesDestDir, file); });
+  AcceptFileDrops(framesSrc, [this](const std::string& file) { ChooseSource(file); });
+  AcceptFileDrops(framesDestDir,
+                  [this](const std::string& file) { SetPathField(framesDestDir, file); });
 }
 
 void FramesPage::OpenClick() {
   QStringList files;
-  if (ExecFileDialog(window_->janOpen(), &files)) ChooseSource(files.first());
+  if (ExecFileDialog(window_->janOpen(), &files)) ChooseSource(ToPath(files.first()));
 }
 
-void FramesPage::ChooseSource(const QString& path) {
-  framesSrc->setText(path);
-  std::string folder = FramesFolderFor(ToPath(path));
+void FramesPage::ChooseSource(const std::string& path) {
+  SetPathField(framesSrc, path);
+  std::string folder = FramesFolderFor(path);
   folder.pop_back();  // shown without the closing "/", as folders usually are
-  framesDestDir->setText(FromPath(folder));
+  SetPathField(framesDestDir, folder);
 }
 
 QFileDialog* FramesPage::FolderDialog() {
@@ -120,7 +120,7 @@ QFileDialog* FramesPage::FolderDialog() {
 
 void FramesPage::ChooseFolderClick() {
   // Start where the proposed folder would go: it need not exist yet.
-  const std::string current = ToPath(framesDestDir->text());
+  const std::string current = PathOf(framesDestDir);
   if (!current.empty()) FolderDialog()->setDirectory(FromPath(DirectoryOf(current)));
   QStringList files;
   if (ExecFileDialog(FolderDialog(), &files)) framesDestDir->setText(files.first());
@@ -135,14 +135,14 @@ void FramesPage::ExtractClick() {
 
 void FramesPage::Extract() {
   FramesInput input;
-  input.source = ToPath(framesSrc->text());
+  input.source = PathOf(framesSrc);
   input.name = BaseNameOf(input.source);
   input.every = framesEvery->value();
   input.extension = framesFormat->currentText().toStdString();
   input.ffmpeg = window_->FfmpegPath;
 
   FramesRun run;
-  run.folder = WithSlash(ToPath(framesDestDir->text()));
+  run.folder = WithSlash(PathOf(framesDestDir));
   const std::vector<std::string> existing = FramesIn(run.folder, input.name, input.extension);
   if (!existing.empty() &&
       !ToolPages::Ask(window_,

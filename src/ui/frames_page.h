@@ -29,7 +29,7 @@ class FramesPage : public QObject {
   void ChooseFolderClick();
   void ExtractClick();
   // What "Open file..." does once a file is chosen, also for a dropped file.
-  void ChooseSource(const QString& path);
+  void ChooseSource(const std::string& path);
 
   QLabel *framesTitle, *framesIntro, *framesNaming;
   QLineEdit* framesSrc;

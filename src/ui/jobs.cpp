@@ -10,10 +10,13 @@
 
 #include "ops/file_names.h"
 #include "ui/dialogs.h"
+#include "ui/frames_page.h"
 #include "ui/main_window.h"
 #include "ui/notify.h"
 #include "ui/paths.h"
 #include "ui/progress_panel.h"
+#include "ui/record_page.h"
+#include "ui/reduce_page.h"
 #include "ui/tool_run.h"
 
 namespace zun {
@@ -72,6 +75,10 @@ void TfrmZunVDT::RunTool(const std::string& program, const ArgString& args) {
 
 void TfrmZunVDT::SetStartButtonsEnabled(bool enabled) {
   for (QPushButton* start : {btWatermarka, Button22, Button3}) start->setEnabled(enabled);
+  // The pages' classes go first when the window is destroyed.
+  if (framesPage) framesPage->btExtractFrames->setEnabled(enabled);
+  if (reducePage) reducePage->btReduce->setEnabled(enabled);
+  if (recordPage) recordPage->btRecordStart->setEnabled(enabled);
 }
 
 TfrmZunVDT::Busy::Busy(TfrmZunVDT* window) : window_(window) {
@@ -103,16 +110,16 @@ void TfrmZunVDT::RunSteps(const std::function<std::vector<Step>()>& plan,
     // Values typed while the status changed count for this step.
     const Step step = plan()[i];
     for (const auto& output : step.outputs) {
-      const bool workFile = std::find(jobWorkFiles_.begin(), jobWorkFiles_.end(), output) !=
-                            jobWorkFiles_.end();
+      const bool workFile =
+          std::find(jobWorkFiles_.begin(), jobWorkFiles_.end(), output) != jobWorkFiles_.end();
       if (workFile) continue;
       try {
         files_.BeforeWrite(output);
       } catch (const std::system_error& error) {
-        throw ResultError(QStringLiteral("\"%1\" cannot be replaced: %2.")
-                              .arg(FromPath(output), QString::fromLocal8Bit(
-                                                         std::strerror(error.code().value())))
-                              .toStdString());
+        throw ResultError(
+            QStringLiteral("\"%1\" cannot be replaced: %2.")
+                .arg(FromPath(output), QString::fromLocal8Bit(std::strerror(error.code().value())))
+                .toStdString());
       }
     }
     RunTool(step.program, step.args);

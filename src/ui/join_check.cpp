@@ -6,6 +6,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/join_list.h"
+#include "ui/join_page.h"
 #include "ui/main_window.h"
 #include "ui/paths.h"
 #include "ui/probe_queue.h"
@@ -33,17 +34,17 @@ QString InfoText(ProbeAnswer::Kind kind, const MediaInfo& info) {
 // One check of listed videos. Items are known by their numbers, never by
 // pointer, so that the user may clear, delete and reorder meanwhile; a file
 // listed twice is read once.
-struct TfrmZunVDT::JoinCheck {
-  explicit JoinCheck(TfrmZunVDT* owner)
+struct JoinPage::Check {
+  explicit Check(TfrmZunVDT* owner)
       : window(owner),
-        queue(owner->ProbeHelperPath, ProbeQueue::kFileLimitMs,
-              ProbeQueue::Hooks{
-                  [this](std::size_t request, const ProbeAnswer& answer) {
-                    Answered(request, answer);
-                  },
-                  [owner](ToolRun* run) { owner->currentRun_ = run; },
-                  [owner](ToolLog::Entry entry) { owner->log_.Add(std::move(entry)); },
-                  [owner] { return owner->cancelRequested_; }}) {}
+        queue(
+            owner->ProbeHelperPath, ProbeQueue::kFileLimitMs,
+            ProbeQueue::Hooks{[this](std::size_t request, const ProbeAnswer& answer) {
+                                Answered(request, answer);
+                              },
+                              [owner](ToolRun* run) { owner->currentRun_ = run; },
+                              [owner](ToolLog::Entry entry) { owner->log_.Add(std::move(entry)); },
+                              [owner] { return owner->cancelRequested_; }}) {}
 
   // Takes the items from `firstRow` to the end of the list.
   void Queue(int firstRow) {
@@ -54,8 +55,10 @@ struct TfrmZunVDT::JoinCheck {
       ++items;
       if (const auto known = requestOf.find(path); known != requestOf.end()) {
         const std::size_t request = known->second;
-        if (answers[request]) Show(id, row, *answers[request]);
-        else waiting[request].push_back(id);
+        if (answers[request])
+          Show(id, row, *answers[request]);
+        else
+          waiting[request].push_back(id);
         continue;
       }
       ProbeRequest probe{path, std::nullopt};
@@ -75,8 +78,10 @@ struct TfrmZunVDT::JoinCheck {
     if (answer.kind == ProbeAnswer::Kind::Same) {
       const auto cached = window->probed_.find(path);
       answer.kind = ProbeAnswer::Kind::Media;
-      if (cached != window->probed_.end()) answer.info = cached->second.info;
-      else answer = BrokeTheProbe(request);  // cannot be: only cached files are asked so
+      if (cached != window->probed_.end())
+        answer.info = cached->second.info;
+      else
+        answer = BrokeTheProbe(request);  // cannot be: only cached files are asked so
     } else if (answer.kind == ProbeAnswer::Kind::Media) {
       window->probed_[path] = {answer.stamp.size, answer.stamp.modified, answer.info};
     }
@@ -98,49 +103,26 @@ struct TfrmZunVDT::JoinCheck {
 
   TfrmZunVDT* window;
   ProbeQueue queue;
-  std::vector<std::string> paths;                      // per request
-  std::vector<std::vector<quint64>> waiting;           // per request: items without the answer
-  std::vector<std::optional<ProbeAnswer>> answers;     // per request
-  std::map<std::string, std::size_t> requestOf;        // per path
-  std::map<quint64, MediaInfo> found;                  // per item
+  std::vector<std::string> paths;                   // per request
+  std::vector<std::vector<quint64>> waiting;        // per request: items without the answer
+  std::vector<std::optional<ProbeAnswer>> answers;  // per request
+  std::map<std::string, std::size_t> requestOf;     // per path
+  std::map<quint64, MediaInfo> found;               // per item
   int items = 0;
   int done = 0;
   int hint = 0;  // where the next item to be answered probably is
 };
 
-std::optional<MediaInfo> TfrmZunVDT::ProbeFile(const std::string& path) {
-  // A file probed when it was added need not be probed again when the join starts.
-  struct stat now {};
-  const bool exists = ::stat(path.c_str(), &now) == 0;
-  const std::int64_t modified =
-      static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
-  if (const auto known = probed_.find(path); exists && known != probed_.end() &&
-                                              known->second.size == now.st_size &&
-                                              known->second.modified == modified)
-    return known->second.info;
-
-  std::unique_ptr<ToolRun> run;
-  try {
-    run = RunAndLog(FfprobePath, ProbeArgs(path).Words(), true);
-  } catch (const ToolStartError&) {
-    return std::nullopt;  // no ffprobe: the join goes on unchecked, as it always could
-  }
-  if (run->cancelled() || run->result() < 0 || run->result() == 127) return std::nullopt;
-  MediaInfo info = ParseProbe(run->standardOutput(), run->result(), run->errorOutput());
-  if (exists) probed_[path] = {now.st_size, modified, info};
-  return info;
-}
-
-ProbeQueue::Outcome TfrmZunVDT::CheckJoinItems(int firstRow, std::map<quint64, MediaInfo>* found) {
-  if (ProbeHelperPath.empty()) return ProbeQueue::Outcome::Unavailable;
-  const Busy busy(this);
-  JoinCheck check(this);
-  joinCheck_ = &check;
+ProbeQueue::Outcome JoinPage::CheckItems(int firstRow, std::map<quint64, MediaInfo>* found) {
+  if (window_->ProbeHelperPath.empty()) return ProbeQueue::Outcome::Unavailable;
+  const TfrmZunVDT::Busy busy(window_);
+  Check check(window_);
+  check_ = &check;
   struct Leave {
-    TfrmZunVDT* window;
+    JoinPage* page;
     ~Leave() {
-      window->joinCheck_ = nullptr;
-      window->progress_->EndCheck();
+      page->check_ = nullptr;
+      page->window_->progress_->EndCheck();
     }
   } leave{this};
   check.Queue(firstRow);
@@ -149,48 +131,47 @@ ProbeQueue::Outcome TfrmZunVDT::CheckJoinItems(int firstRow, std::map<quint64, M
   return outcome;
 }
 
-void TfrmZunVDT::AddJoinVideos(const QStringList& paths) {
-  std::vector<std::string> bytes;
-  for (const QString& path : paths) bytes.push_back(ToPath(path));
-  AddJoinVideos(bytes);
-}
+JoinPage::~JoinPage() = default;
 
-void TfrmZunVDT::AddJoinVideos(const std::vector<std::string>& paths) {
-  const int first = joinVideosList->count();
-  joinVideosList->AddPaths(paths);
-  if (joinCheck_) {
-    joinCheck_->Queue(first);  // the check in progress takes them along
+void JoinPage::AddVideos(const std::vector<std::string>& paths) {
+  JoinList* list = window_->joinVideosList;
+  const int first = list->count();
+  list->AddPaths(paths);
+  if (check_) {
+    check_->Queue(first);  // the check in progress takes them along
     return;
   }
-  if (jobRunning_) return;  // they are checked when the next join starts
-  CheckJoinItems(first, nullptr);
+  if (window_->jobRunning()) return;  // they are checked when the next join starts
+  CheckItems(first, nullptr);
 }
 
-bool TfrmZunVDT::ConfirmJoinInputs() {
+bool JoinPage::ConfirmInputs() {
+  JoinList* list = window_->joinVideosList;
   std::map<quint64, MediaInfo> found;
-  const auto outcome = CheckJoinItems(0, &found);
+  const auto outcome = CheckItems(0, &found);
   if (outcome == ProbeQueue::Outcome::Cancelled) return false;
-  if (joinVideosList->count() == 0) return false;  // cleared while it was checked
+  if (list->count() == 0) return false;  // cleared while it was checked
   // Without the helper the join goes on unchecked, as it always could.
   if (outcome == ProbeQueue::Outcome::Unavailable) return true;
 
   std::vector<std::string> paths;
   std::vector<MediaInfo> infos;
-  for (int row = 0; row < joinVideosList->count(); ++row) {
-    const auto info = found.find(joinVideosList->IdAt(row));
+  for (int row = 0; row < list->count(); ++row) {
+    const auto info = found.find(list->IdAt(row));
     if (info == found.end()) continue;
-    paths.push_back(joinVideosList->PathAt(row));
+    paths.push_back(list->PathAt(row));
     infos.push_back(info->second);
   }
   const auto problems = CheckJoinInputs(paths, infos);
   if (problems.empty()) return true;
   QString text = QStringLiteral("These videos cannot be joined as they are:\n");
   for (const auto& problem : problems)
-    text += QStringLiteral("\n• %1: %2").arg(FromPath(problem.path), QString::fromStdString(problem.reason));
+    text += QStringLiteral("\n• %1: %2")
+                .arg(FromPath(problem.path), QString::fromStdString(problem.reason));
   text += QStringLiteral(
       "\n\nEvery video needs a picture first and a sound second, and all pictures must have one "
       "size. Remove or replace the videos above, or join anyway?");
-  return ShowMessage(this, QMessageBox::Warning, QApplication::applicationName(), text,
+  return ShowMessage(window_, QMessageBox::Warning, QApplication::applicationName(), text,
                      QMessageBox::Cancel, QMessageBox::Cancel,
                      QStringLiteral("Join anyway")) == QMessageBox::Open;
 }

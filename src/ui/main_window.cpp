@@ -29,14 +29,19 @@
 #include "ui/artwork.h"
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
+#include "ui/frames_page.h"
 #include "ui/join_list.h"
+#include "ui/join_page.h"
 #include "ui/log_window.h"
+#include "ui/noise_page.h"
 #include "ui/path_field.h"
 #include "ui/plugin_hold.h"
 #include "ui/progress_panel.h"
 #include "ui/record_page.h"
+#include "ui/reduce_page.h"
 #include "ui/texts.h"
 #include "ui/tool_run.h"
+#include "ui/watermark_page.h"
 #include "ui/widgets.h"
 
 namespace zun {
@@ -157,7 +162,22 @@ void TfrmZunVDT::FitFrameOnScreen() {
   if (const QScreen* screen = this->screen()) PlaceOnScreen(screen->availableGeometry());
 }
 
-TfrmZunVDT::~TfrmZunVDT() { FormDestroy(); }
+TfrmZunVDT::~TfrmZunVDT() {
+  // The pages go before the controls they handle: a control that loses the
+  // focus as it is destroyed must reach no page, and a preview's files are
+  // gone before the work directory is removed.
+  const auto drop = [](auto*& page) {
+    delete page;
+    page = nullptr;
+  };
+  drop(recordPage);
+  drop(reducePage);
+  drop(framesPage);
+  drop(noisePage);
+  drop(joinPage);
+  drop(watermarkPage);
+  FormDestroy();
+}
 
 void TfrmZunVDT::FormCreate() {
   statusText_->setText(QStringLiteral("Using temp dir: ") + QFile::decodeName(TempDir.c_str()));
@@ -182,7 +202,8 @@ void TfrmZunVDT::FormDestroy() {
 
 void TfrmZunVDT::ConnectHandlers() {
   auto click = [this](QPushButton* button, void (TfrmZunVDT::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([=, this] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guarded([=, this] { (this->*handler)(); }); });
   };
   click(Button1, &TfrmZunVDT::Button1Click);
   click(Button2, &TfrmZunVDT::Button2Click);
@@ -203,23 +224,14 @@ void TfrmZunVDT::ConnectHandlers() {
   click(Button24, &TfrmZunVDT::Button24Click);
   click(Button25, &TfrmZunVDT::Button25Click);
   click(Button26, &TfrmZunVDT::Button26Click);
-  connect(ativarExperimental, &QAction::triggered, this, [this] { Guarded([this] { ativarExperimentalClick(); }); });
-  connect(joinVideosList, &JoinList::filesDropped, this,
-          [this](const std::vector<std::string>& files) { Guarded([&] { AddJoinVideos(files); }); });
-  AcceptFileDrops(watVideo, [this](const std::string& file) { ChooseWatermarkSource(file); });
-  AcceptFileDrops(videoSrc, [this](const std::string& file) { ChooseNoiseSource(file); });
-  // The noise tools' context goes first when the window is destroyed, so the
-  // focus leaving the field then reaches nothing half gone.
-  connect(videoSrc, &QLineEdit::editingFinished, noiseToolsContext_.get(),
-          [this] { NoiseSourceCommitted(); });
-  for (QLineEdit* field : {watVideoSalvar, watWatermark, videoDest, joinAddWatermark})
-    AcceptFileDrops(field, [field](const std::string& file) { SetPathField(field, file); });
+  connect(ativarExperimental, &QAction::triggered, this,
+          [this] { Guarded([this] { ativarExperimentalClick(); }); });
   connect(toolLogAction, &QAction::triggered, this, [this] { ShowToolLog(); });
   connect(MenuItem1, &QAction::triggered, this, [this] { Guarded([this] { MenuItem1Click(); }); });
   connect(qualidade, &QSlider::valueChanged, this, [this] { qualidadeChange(); });
   connect(txtResolution, &QComboBox::currentTextChanged, this, [this] { txtResolutionChange(); });
-  for (QWidget* watched : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(GroupBox1),
-                           abaJoin})
+  for (QWidget* watched :
+       {static_cast<QWidget*>(Image1), static_cast<QWidget*>(GroupBox1), abaJoin})
     watched->installEventFilter(this);
   connect(abas, &QTabWidget::currentChanged, this, [this] { abasChange(); });
   connect(timerLimpaStatus, &QTimer::timeout, this, [this] { timerLimpaStatusTimer(); });
@@ -243,9 +255,10 @@ void TfrmZunVDT::Guarded(const std::function<void()>& handler) {
 }
 
 void TfrmZunVDT::ShowErrorDialog(const std::exception& error) {
-  const QString text = QString::fromUtf8(error.what()) +
-                       QStringLiteral(".\n\nPress OK to ignore and risk data corruption.\n"
-                                      "Press Cancel to kill the program.");
+  const QString text =
+      QString::fromUtf8(error.what()) + QStringLiteral(
+                                            ".\n\nPress OK to ignore and risk data corruption.\n"
+                                            "Press Cancel to kill the program.");
   const auto answer = ShowMessage(this, QMessageBox::Critical, QApplication::applicationName(),
                                   text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
   // A quit signal closes the box too; that asks for a clean end, not a kill.
@@ -333,7 +346,8 @@ void TfrmZunVDT::PlaceBottomLabels() {
   // to the bottom edge (and the right one to the right edge).
   const QWidget* client = Image1->parentWidget();
   Image1->resize(client->width(), Image1->height());
-  const int bottom = client->height() - Scaled(this, kClientHeight - kStatusHeight - 559 - kNoiseToolsHeight);
+  const int bottom =
+      client->height() - Scaled(this, kClientHeight - kStatusHeight - 559 - kNoiseToolsHeight);
   Label2->move(Label2->x(), bottom);
   Label14->move(client->width() - Scaled(this, kClientWidth - 472 - 496) - Label14->width(),
                 bottom);
@@ -348,6 +362,15 @@ QFileDialog* TfrmZunVDT::MakeFileDialog(const char* name, bool save, bool multip
                       : multiple ? QFileDialog::ExistingFiles
                                  : QFileDialog::ExistingFile);
   return dialog;
+}
+
+bool TfrmZunVDT::ChooseImage(QLineEdit* field) {
+  janOpenIMG()->setNameFilters(
+      {QStringLiteral("PNG images (*.png)"), QStringLiteral("All files (*)")});
+  QStringList files;
+  if (!ExecFileDialog(janOpenIMG(), &files)) return false;
+  field->setText(files.first());
+  return true;
 }
 
 QFileDialog* TfrmZunVDT::janOpen() {

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ops/join_videos.h"
 #include "ops/media_probe.h"
-#include "ops/noise_finder.h"
 #include "ops/noise_removal.h"
 #include "ops/step.h"
 #include "tools/encoding.h"
@@ -21,7 +19,6 @@
 #include "tools/tool_runner.h"
 #include "tools/work_dir.h"
 #include "ui/join_list.h"
-#include "ui/probe_queue.h"
 
 class QAction;
 class QCheckBox;
@@ -44,11 +41,12 @@ class QTimer;
 namespace zun {
 
 class LogWindow;
-class NoisePlayer;
 class NoiseWaveform;
-class WaveformLoader;
 class ProgressPanel;
 class ToolRun;
+class WatermarkPage;
+class JoinPage;
+class NoisePage;
 class FramesPage;
 class ReducePage;
 class RecordPage;
@@ -64,8 +62,11 @@ struct StartupValues {
 extern const char* const kWindowTitle;
 extern const char* const kStatusWarning;
 
-// The one window: it owns every control and every handler. Control members
-// keep the designer names, which are also their Qt object names.
+// The one window. Each page is a small class of its own that builds the
+// page's controls and does what they ask; the window holds what the pages
+// share (the Common options, the status line, the running of a job and its
+// ending) and keeps the designer names: control members, which are also their
+// Qt object names, and handlers, which hand the work to the page.
 class TfrmZunVDT : public QMainWindow {
   Q_OBJECT
 
@@ -128,7 +129,7 @@ class TfrmZunVDT : public QMainWindow {
   // Files from the command line: one to the shown page's source, several to the join list.
   void OpenFiles(const QStringList& paths);
 
-  // Handlers.
+  // Handlers; a page's handlers hand the work to its class.
   void FormCreate();
   void FormDestroy();
   void Image1Click() {}
@@ -159,10 +160,6 @@ class TfrmZunVDT : public QMainWindow {
   void ativarExperimentalClick();
   void MenuItem1Click();
   void timerLimpaStatusTimer();
-  // Choosing the noise sample by eye and ear.
-  void btFindNoiseClick();
-  void btPlayNoiseClick();
-  void btPreviewNoiseClick();
 
   // Controls.
   QLabel* Image1;
@@ -197,8 +194,11 @@ class TfrmZunVDT : public QMainWindow {
 
   QPlainTextEdit *Memo4, *Memo5;
 
-  // The pages beyond the designer's four, each behind its own class, whose
-  // members hold the page's controls.
+  // The pages behind their classes. The pages beyond the designer's four hold
+  // their controls in their class's members.
+  WatermarkPage* watermarkPage = nullptr;
+  JoinPage* joinPage = nullptr;
+  NoisePage* noisePage = nullptr;
   QWidget* abaFrames = nullptr;
   QWidget* abaReduce = nullptr;
   QWidget* abaRecord = nullptr;
@@ -239,16 +239,15 @@ class TfrmZunVDT : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  friend class WatermarkPage;
+  friend class JoinPage;
+  friend class NoisePage;
   friend class FramesPage;
   friend class ReducePage;
   friend class RecordPage;
   friend struct ToolPages;
 
   void BuildWindow();
-  void BuildWatermarkPage();
-  void BuildJoinPage();
-  void BuildNoisePage();
-  void BuildNoiseTools();
   void BuildNewsPage();
   void BuildCommonOptions();
   // Scales the built design to the desktop's font and fits what shows.
@@ -273,21 +272,10 @@ class TfrmZunVDT : public QMainWindow {
   // `afterStep` looks at what a step made before the next one uses it.
   void RunSteps(const std::function<std::vector<Step>()>& plan,
                 const std::function<void(const Step&)>& afterStep = {});
+  // A PNG for the watermark, chosen in its dialog; false when none was.
   bool ChooseImage(QLineEdit* field);
-  // What "Open file..." does once a file is chosen, also for a dropped file.
-  void ChooseNoiseSource(const std::string& path);
-  void ChooseWatermarkSource(const std::string& path);
-  // A source typed or pasted into the noise page: its file type follows it.
-  void NoiseSourceCommitted();
-  // Probes the listed videos; false when the user chose not to join them.
-  bool ConfirmJoinInputs();
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
   std::optional<MediaInfo> ProbeFile(const std::string& path);
-  // Checks the listed videos from `firstRow` on, showing what each holds in
-  // the list; `found` gets each item's findings by its number.
-  struct JoinCheck;
-  ProbeQueue::Outcome CheckJoinItems(int firstRow, std::map<quint64, MediaInfo>* found);
-  std::vector<std::string> JoinListPaths() const;
   // Refuses (with a message naming the file) a job that would write over or
   // delete one of the files it reads; true when refused.
   bool RefuseOverwrite(const std::vector<std::string>& inputs,
@@ -307,9 +295,6 @@ class TfrmZunVDT : public QMainWindow {
   // `expected` seconds (when known); `expectedWhat` names what it should match.
   void VerifyResult(const std::string& path, std::optional<double> expected,
                     const QString& expectedWhat);
-  // Says so, with how many fit, when the join's command line would be too
-  // long for the system; false: run nothing.
-  bool FitsCommandLine(const JoinInput& input);
   void EndJobBadly(bool cancelled, const std::function<void()>& cleanUp);
   void ShowFailure(const QString& text);
   CommonOptions CommonSnapshot() const;
@@ -361,29 +346,9 @@ class TfrmZunVDT : public QMainWindow {
     MediaInfo info;
   };
   std::map<std::string, Probed> probed_;
-  JoinCheck* joinCheck_ = nullptr;  // while the listed videos are checked
   LogWindow* logWindow_ = nullptr;
   QString currentStep_;
   bool frameChecked_ = false;
-  QString committedSource_;  // the noise source the file type was last set for
-
-  // The noise sample's waveform, its reading and its playing.
-  void NoiseSourceChanged();
-  void UpdateNoiseButtons();
-  void WriteNoiseFields(const TimeStretch& stretch);
-  // The typed selection inside the sound; says so on the waveform when there is none.
-  std::optional<TimeStretch> NoiseSelection();
-  WaveformLoader* waveformLoader_ = nullptr;
-  NoisePlayer* noisePlayer_ = nullptr;
-  QTimer* playheadTimer_ = nullptr;
-  std::string waveSource_;  // the file the waveform shows, or will read once shown
-  std::int64_t waveStamp_ = -1;
-  bool wavePending_ = false;
-  bool writingNoiseFields_ = false;
-  // The context of the noise tools' connections. Declared last, it goes first:
-  // the focus leaving videoSrc while the window is destroyed must not reach
-  // members already gone.
-  std::unique_ptr<QObject> noiseToolsContext_;
 };
 
 }  // namespace zun

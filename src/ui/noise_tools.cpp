@@ -13,6 +13,7 @@
 #include "ops/noise_preview.h"
 #include "ops/noise_selection.h"
 #include "ui/main_window.h"
+#include "ui/noise_page.h"
 #include "ui/noise_player.h"
 #include "ui/noise_waveform.h"
 #include "ui/paths.h"
@@ -45,27 +46,29 @@ std::int64_t Stamp(const QFileInfo& info) {
 
 }  // namespace
 
-void TfrmZunVDT::BuildNoiseTools() {
-  QWidget* p = abaNoiseRemoval;
+void NoisePage::BuildTools() {
+  TfrmZunVDT* w = window_;
+  QWidget* p = w->abaNoiseRemoval;
   // Beside the last, short warning, right-aligned with the buttons above.
-  btFindNoise = PlaceButton(p, "btFindNoise", kFindText, 384, 376, 100, 25);
-  btPlayNoise = PlaceButton(p, "btPlayNoise", kPlayText, 490, 376, 100, 25);
-  btPreviewNoise = PlaceButton(p, "btPreviewNoise", kPreviewText, 596, 376, 100, 25);
-  btFindNoise->setToolTip(
+  w->btFindNoise = PlaceButton(p, "btFindNoise", kFindText, 384, 376, 100, 25);
+  w->btPlayNoise = PlaceButton(p, "btPlayNoise", kPlayText, 490, 376, 100, 25);
+  w->btPreviewNoise = PlaceButton(p, "btPreviewNoise", kPreviewText, 596, 376, 100, 25);
+  w->btFindNoise->setToolTip(
       QStringLiteral("Select a stretch of 0.5 to 2 seconds where the sound is steady and quietest: "
                      "the noise sample."));
-  btPlayNoise->setToolTip(QStringLiteral("Play the selected stretch. Click again to stop."));
-  btPreviewNoise->setToolTip(QStringLiteral(
+  w->btPlayNoise->setToolTip(QStringLiteral("Play the selected stretch. Click again to stop."));
+  w->btPreviewNoise->setToolTip(QStringLiteral(
       "Play about 5 seconds after the selection, cleaned with the selection as the noise sample "
       "and the current removal value. Click again to stop."));
   // Sizes in proportion to the buttons', so that the tools scale with them.
-  const double scale = btPreviewNoise->width() / 100.0;
-  const int gap = btPreviewNoise->x() - (btPlayNoise->geometry().right() + 1);
+  const double scale = w->btPreviewNoise->width() / 100.0;
+  const int gap = w->btPreviewNoise->x() - (w->btPlayNoise->geometry().right() + 1);
   // A face wider than the design's widens the warning: the buttons then narrow.
-  const int right = btPreviewNoise->geometry().right() + 1;
-  const int room = right - std::max(btFindNoise->x(), Label17->geometry().right() + 1 + 2 * gap);
-  if (const int width = (room - 2 * gap) / 3; width < btFindNoise->width()) {
-    QPushButton* const row[] = {btFindNoise, btPlayNoise, btPreviewNoise};
+  const int right = w->btPreviewNoise->geometry().right() + 1;
+  const int room =
+      right - std::max(w->btFindNoise->x(), w->Label17->geometry().right() + 1 + 2 * gap);
+  if (const int width = (room - 2 * gap) / 3; width < w->btFindNoise->width()) {
+    QPushButton* const row[] = {w->btFindNoise, w->btPlayNoise, w->btPreviewNoise};
     for (int i = 0; i < 3; ++i)
       row[i]->setGeometry(right - (3 - i) * width - (2 - i) * gap, row[i]->y(), width,
                           row[i]->height());
@@ -73,97 +76,101 @@ void TfrmZunVDT::BuildNoiseTools() {
 
   // The waveform takes the room the page gained below the warnings, as wide as
   // the fields and buttons above it.
-  noiseWaveform = new NoiseWaveform(p);
-  noiseWaveform->setObjectName(QStringLiteral("noiseWaveform"));
-  noiseWaveform->setAccessibleName(QStringLiteral("Sound of the source"));
-  noiseWaveform->setAccessibleDescription(
+  w->noiseWaveform = new NoiseWaveform(p);
+  w->noiseWaveform->setObjectName(QStringLiteral("noiseWaveform"));
+  w->noiseWaveform->setAccessibleName(QStringLiteral("Sound of the source"));
+  w->noiseWaveform->setAccessibleDescription(
       QStringLiteral("Drag to choose the noise sample; Find noise chooses one for you"));
-  noiseWaveform->setGeometry(Label17->x(), btFindNoise->geometry().bottom() + 1 + qRound(7 * scale),
-                             right - Label17->x(), qRound(72 * scale));
+  w->noiseWaveform->setGeometry(w->Label17->x(),
+                                w->btFindNoise->geometry().bottom() + 1 + qRound(7 * scale),
+                                right - w->Label17->x(), qRound(72 * scale));
 
-  for (QWidget* widget : {static_cast<QWidget*>(valorReducao),
+  for (QWidget* widget : {static_cast<QWidget*>(w->valorReducao),
                           p->findChild<QWidget*>(QStringLiteral("valorReducaoLabel"))})
     if (widget) widget->setToolTip(kAmountHint);
 
-  noiseToolsContext_ = std::make_unique<QObject>();
-  QObject* context = noiseToolsContext_.get();
+  // The page is the connections' context: it goes before the controls do.
+  QObject* context = this;
   waveformLoader_ = new WaveformLoader(this);
-  noisePlayer_ = new NoisePlayer(TempDir, kFfplayPath, this);
-  noisePlayer_->logRun = [this](ToolLog::Entry entry) { log_.Add(std::move(entry)); };
+  noisePlayer_ = new NoisePlayer(window_->TempDir, kFfplayPath, this);
+  noisePlayer_->logRun = [this](ToolLog::Entry entry) { window_->log_.Add(std::move(entry)); };
   playheadTimer_ = new QTimer(this);
   playheadTimer_->setInterval(kPlayheadMs);
 
-  connect(waveformLoader_, &WaveformLoader::progress, noiseWaveform,
+  connect(waveformLoader_, &WaveformLoader::progress, window_->noiseWaveform,
           &NoiseWaveform::SetBusySeconds);
   connect(waveformLoader_, &WaveformLoader::loaded, context,
           [this](const WaveformLoader::Result& result) {
-            log_.Add(result.run);
+            window_->log_.Add(result.run);
             switch (result.kind) {
               case WaveformLoader::Result::Kind::Sound:
-                noiseWaveform->ShowLevels(result.levels);
+                window_->noiseWaveform->ShowLevels(result.levels);
                 break;
               case WaveformLoader::Result::Kind::NoSound:
-                noiseWaveform->ShowMessage(QStringLiteral("This file has no sound."));
+                window_->noiseWaveform->ShowMessage(QStringLiteral("This file has no sound."));
                 break;
               case WaveformLoader::Result::Kind::Failed:
-                noiseWaveform->ShowMessage(QStringLiteral("The sound cannot be shown. ") +
-                                           result.problem);
+                window_->noiseWaveform->ShowMessage(QStringLiteral("The sound cannot be shown. ") +
+                                                    result.problem);
                 break;
             }
-            UpdateNoiseButtons();
+            UpdateToolButtons();
           });
-  connect(noiseWaveform, &NoiseWaveform::shown, context, [this] {
-    if (wavePending_) NoiseSourceChanged();
+  connect(window_->noiseWaveform, &NoiseWaveform::shown, context, [this] {
+    if (wavePending_) SourceChanged();
   });
-  connect(noiseWaveform, &NoiseWaveform::selectionDragged, context,
+  connect(window_->noiseWaveform, &NoiseWaveform::selectionDragged, context,
           [this](double start, double length) {
-            WriteNoiseFields({start, length});
+            WriteFields({start, length});
           });
-  for (QLineEdit* field : {tempoStartRuido, tempoEndRuido})
+  for (QLineEdit* field : {window_->tempoStartRuido, window_->tempoEndRuido})
     connect(field, &QLineEdit::textChanged, context, [this] {
-      if (writingNoiseFields_) return;
-      if (const auto stretch = StretchFromFields(tempoStartRuido->text().toStdString(),
-                                                 tempoEndRuido->text().toStdString()))
-        noiseWaveform->SetSelection(stretch);
+      if (writingFields_) return;
+      if (const auto stretch = StretchFromFields(window_->tempoStartRuido->text().toStdString(),
+                                                 window_->tempoEndRuido->text().toStdString()))
+        window_->noiseWaveform->SetSelection(stretch);
     });
   // A typed path counts once the typing is done.
-  connect(videoSrc, &QLineEdit::editingFinished, context, [this] { NoiseSourceChanged(); });
+  connect(window_->videoSrc, &QLineEdit::editingFinished, context, [this] { SourceChanged(); });
 
-  connect(btFindNoise, &QPushButton::clicked, context,
-          [this] { Guarded([this] { btFindNoiseClick(); }); });
-  connect(btPlayNoise, &QPushButton::clicked, context,
-          [this] { Guarded([this] { btPlayNoiseClick(); }); });
-  connect(btPreviewNoise, &QPushButton::clicked, context,
-          [this] { Guarded([this] { btPreviewNoiseClick(); }); });
+  connect(window_->btFindNoise, &QPushButton::clicked, context,
+          [this] { window_->Guarded([this] { FindNoiseClick(); }); });
+  connect(window_->btPlayNoise, &QPushButton::clicked, context,
+          [this] { window_->Guarded([this] { PlayClick(); }); });
+  connect(window_->btPreviewNoise, &QPushButton::clicked, context,
+          [this] { window_->Guarded([this] { PreviewClick(); }); });
 
   connect(noisePlayer_, &NoisePlayer::started, context, [this](NoisePlayer::What what) {
-    (what == NoisePlayer::What::Preview ? btPreviewNoise : btPlayNoise)->setText(kStopText);
+    (what == NoisePlayer::What::Preview ? window_->btPreviewNoise : window_->btPlayNoise)
+        ->setText(kStopText);
     playheadTimer_->start();
   });
   connect(noisePlayer_, &NoisePlayer::finished, context,
           [this](NoisePlayer::What, const QString& problem) {
-            btPlayNoise->setText(kPlayText);
-            btPreviewNoise->setText(kPreviewText);
+            window_->btPlayNoise->setText(kPlayText);
+            window_->btPreviewNoise->setText(kPreviewText);
             playheadTimer_->stop();
-            noiseWaveform->SetPlayhead(std::nullopt);
-            noiseWaveform->SetNote(problem);
+            window_->noiseWaveform->SetPlayhead(std::nullopt);
+            window_->noiseWaveform->SetNote(problem);
           });
   connect(playheadTimer_, &QTimer::timeout, context, [this] {
     const auto position = noisePlayer_->Position();
     // The preview's note stands while its excerpt is being cleaned.
     if (position && noisePlayer_->playing() == NoisePlayer::What::Preview &&
-        !noiseWaveform->note().isEmpty())
-      noiseWaveform->SetNote({});
-    noiseWaveform->SetPlayhead(position);
+        !window_->noiseWaveform->note().isEmpty())
+      window_->noiseWaveform->SetNote({});
+    window_->noiseWaveform->SetPlayhead(position);
   });
 
-  noiseWaveform->SetSelection(StretchFromFields(tempoStartRuido->text().toStdString(),
-                                                tempoEndRuido->text().toStdString()));
-  UpdateNoiseButtons();
+  window_->noiseWaveform->SetSelection(
+      StretchFromFields(window_->tempoStartRuido->text().toStdString(),
+                        window_->tempoEndRuido->text().toStdString()));
+  UpdateToolButtons();
 }
 
-void TfrmZunVDT::NoiseSourceChanged() {
-  const QString text = videoSrc->text();
+void NoisePage::SourceChanged() {
+  TfrmZunVDT* w = window_;
+  const QString text = w->videoSrc->text();
   const std::string path = ToPath(text);
   const QFileInfo info(text);
   const std::int64_t stamp = info.isFile() ? Stamp(info) : -1;
@@ -174,102 +181,110 @@ void TfrmZunVDT::NoiseSourceChanged() {
   waveformLoader_->Cancel();
   wavePending_ = false;
   if (path.empty()) {
-    noiseWaveform->ShowEmpty();
+    w->noiseWaveform->ShowEmpty();
   } else if (!info.isFile()) {
-    noiseWaveform->ShowMessage(QStringLiteral("The source file cannot be found."));
+    w->noiseWaveform->ShowMessage(QStringLiteral("The source file cannot be found."));
   } else {
-    noiseWaveform->ShowBusy();
+    w->noiseWaveform->ShowBusy();
     // Reading costs a whole decode: only for a page the user can see.
-    if (noiseWaveform->isVisible()) {
-      waveformLoader_->Load(FfmpegPath, path);
+    if (w->noiseWaveform->isVisible()) {
+      waveformLoader_->Load(w->FfmpegPath, path);
     } else {
       wavePending_ = true;
     }
   }
-  UpdateNoiseButtons();
+  UpdateToolButtons();
 }
 
-void TfrmZunVDT::UpdateNoiseButtons() {
-  const bool sound = noiseWaveform->state() == NoiseWaveform::State::Sound;
-  for (QPushButton* button : {btFindNoise, btPlayNoise, btPreviewNoise}) button->setEnabled(sound);
+void NoisePage::UpdateToolButtons() {
+  TfrmZunVDT* w = window_;
+  const bool sound = w->noiseWaveform->state() == NoiseWaveform::State::Sound;
+  for (QPushButton* button : {w->btFindNoise, w->btPlayNoise, w->btPreviewNoise})
+    button->setEnabled(sound);
 }
 
-void TfrmZunVDT::WriteNoiseFields(const TimeStretch& stretch) {
+void NoisePage::WriteFields(const TimeStretch& stretch) {
+  TfrmZunVDT* w = window_;
   const NoiseFields fields = FieldsForStretch(stretch);
-  writingNoiseFields_ = true;
-  tempoStartRuido->setText(QString::fromStdString(fields.start));
-  tempoEndRuido->setText(QString::fromStdString(fields.length));
-  writingNoiseFields_ = false;
-  noiseWaveform->SetSelection(stretch);
+  writingFields_ = true;
+  w->tempoStartRuido->setText(QString::fromStdString(fields.start));
+  w->tempoEndRuido->setText(QString::fromStdString(fields.length));
+  writingFields_ = false;
+  w->noiseWaveform->SetSelection(stretch);
 }
 
-std::optional<TimeStretch> TfrmZunVDT::NoiseSelection() {
-  const auto stretch =
-      StretchFromFields(tempoStartRuido->text().toStdString(), tempoEndRuido->text().toStdString());
-  const auto inside = stretch ? ClipStretch(*stretch, noiseWaveform->duration()) : std::nullopt;
+std::optional<TimeStretch> NoisePage::Selection() {
+  TfrmZunVDT* w = window_;
+  const auto stretch = StretchFromFields(w->tempoStartRuido->text().toStdString(),
+                                         w->tempoEndRuido->text().toStdString());
+  const auto inside = stretch ? ClipStretch(*stretch, w->noiseWaveform->duration()) : std::nullopt;
   if (!inside)
-    noiseWaveform->SetNote(QStringLiteral(
+    w->noiseWaveform->SetNote(QStringLiteral(
         "Select a stretch of the sound first: drag across the waveform, or type its start and "
         "length."));
   return inside;
 }
 
-void TfrmZunVDT::btFindNoiseClick() {
-  const SoundLevels* levels = noiseWaveform->levels();
+void NoisePage::FindNoiseClick() {
+  TfrmZunVDT* w = window_;
+  const SoundLevels* levels = w->noiseWaveform->levels();
   if (!levels) return;
   const NoiseSearch search = FindNoise(*levels);
   switch (search.outcome) {
     case NoiseSearch::Outcome::Found:
-      noiseWaveform->SetNote({});
-      WriteNoiseFields(search.stretch);
+      w->noiseWaveform->SetNote({});
+      WriteFields(search.stretch);
       break;
     case NoiseSearch::Outcome::TooShort:
-      noiseWaveform->SetNote(
+      w->noiseWaveform->SetNote(
           QStringLiteral("The sound is too short to find a noise-only stretch in it."));
       break;
     case NoiseSearch::Outcome::Silent:
-      noiseWaveform->SetNote(QStringLiteral(
+      w->noiseWaveform->SetNote(QStringLiteral(
           "The sound is digital silence throughout: there is no noise to take a sample of."));
       break;
     case NoiseSearch::Outcome::Unsteady:
-      noiseWaveform->SetNote(QStringLiteral(
+      w->noiseWaveform->SetNote(QStringLiteral(
           "No steady, quiet stretch found. Drag across a stretch that holds only noise."));
       break;
   }
 }
 
-void TfrmZunVDT::btPlayNoiseClick() {
+void NoisePage::PlayClick() {
+  TfrmZunVDT* w = window_;
   if (noisePlayer_->playing() == NoisePlayer::What::Selection) {
     noisePlayer_->Stop();
     return;
   }
-  const auto selection = NoiseSelection();
+  const auto selection = Selection();
   if (!selection) return;
-  noiseWaveform->SetNote({});
+  w->noiseWaveform->SetNote({});
   noisePlayer_->PlaySelection(waveSource_, *selection);
 }
 
-void TfrmZunVDT::btPreviewNoiseClick() {
+void NoisePage::PreviewClick() {
+  TfrmZunVDT* w = window_;
   if (noisePlayer_->playing() == NoisePlayer::What::Preview) {
     noisePlayer_->Stop();
     return;
   }
-  const auto selection = NoiseSelection();
+  const auto selection = Selection();
   if (!selection) return;
-  const QString amountText = valorReducao->text().trimmed();
+  const QString amountText = w->valorReducao->text().trimmed();
   bool number = false;
   const double amount = amountText.toDouble(&number);
   if (!number || amount < 0 || amount > 1) {
-    noiseWaveform->SetNote(
+    w->noiseWaveform->SetNote(
         QStringLiteral("For a preview, the removal value must be a number from 0 to 1."));
     return;
   }
   const TimeStretch excerpt =
-      PreviewExcerpt(*selection, noiseWaveform->duration(), kPreviewSeconds);
-  const PreviewFiles files = PreviewPaths(TempDir);
-  noiseWaveform->SetNote(QStringLiteral("Cleaning %1 s of the sound with the removal value %2...")
-                             .arg(QString::number(excerpt.length, 'f', 1), amountText));
-  noisePlayer_->Preview(PreviewSteps(FfmpegPath, SoxPath, waveSource_, *selection, excerpt,
+      PreviewExcerpt(*selection, w->noiseWaveform->duration(), kPreviewSeconds);
+  const PreviewFiles files = PreviewPaths(w->TempDir);
+  w->noiseWaveform->SetNote(
+      QStringLiteral("Cleaning %1 s of the sound with the removal value %2...")
+          .arg(QString::number(excerpt.length, 'f', 1), amountText));
+  noisePlayer_->Preview(PreviewSteps(w->FfmpegPath, w->SoxPath, waveSource_, *selection, excerpt,
                                      amountText.toStdString(), files),
                         files, excerpt);
 }

@@ -2,7 +2,9 @@
 
 #include "ops/noise_removal.h"
 #include "ui/main_window.h"
+#include "ui/noise_page.h"
 #include "ui/paths.h"
+#include "ui/watermark_page.h"
 
 namespace zun {
 
@@ -20,9 +22,9 @@ void TfrmZunVDT::OpenFiles(const QStringList& paths) {
     if (page == abaJoin)
       AddJoinVideos(paths);
     else if (page == abaNoiseRemoval)
-      ChooseNoiseSource(ToPath(paths.first()));
+      noisePage->ChooseSource(ToPath(paths.first()));
     else
-      ChooseWatermarkSource(ToPath(paths.first()));
+      watermarkPage->ChooseSource(ToPath(paths.first()));
   });
 }
 

@@ -85,7 +85,6 @@ RecordPage::RecordPage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   ToolPages::OnClick(window, btRecordSaveAs, [this] { SaveAsClick(); });
   ToolPages::OnClick(window, btRecordStart, [this] { StartClick(); });
   ToolPages::OnClick(window, btRecordStop, [this] { StopClick(); });
-  ToolPages::FollowStartButtons(window, btRecordStart);
   AcceptFileDrops(recordDest, [this](const std::string& file) { SetPathField(recordDest, file); });
   ticker_.setInterval(200);
   connect(&ticker_, &QTimer::timeout, this, &RecordPage::Tick);

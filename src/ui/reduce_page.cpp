@@ -2,7 +2,6 @@
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +32,14 @@ QString MB(double bytes) { return QString::number(bytes / kBytesPerMB, 'f', 2); 
 QString MBAtLeast(std::int64_t bytes) {
   return QString::number(std::ceil(static_cast<double>(bytes) / kBytesPerMB * 100.0) / 100.0, 'f',
                          2);
+}
+
+// A regular file's size from its exact name; 0 for anything else.
+std::int64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return 0;
+  const auto size = fs::file_size(path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
 }
 
 bool Holds(const MediaInfo& info, const char* type) {
@@ -88,23 +95,21 @@ ReducePage::ReducePage(TfrmZunVDT* window, QWidget* page) : QObject(window), win
   ToolPages::OnClick(window, btReduceOpen, [this] { OpenClick(); });
   ToolPages::OnClick(window, btReduceSaveAs, [this] { SaveAsClick(); });
   ToolPages::OnClick(window, btReduce, [this] { ReduceClick(); });
-  ToolPages::FollowStartButtons(window, btReduce);
-  AcceptFileDrops(reduceSrc, [this](const std::string& file) { ChooseSource(FromPath(file)); });
+  AcceptFileDrops(reduceSrc, [this](const std::string& file) { ChooseSource(file); });
   AcceptFileDrops(reduceDest, [this](const std::string& file) { SetPathField(reduceDest, file); });
 }
 
 void ReducePage::OpenClick() {
   QStringList files;
-  if (ExecFileDialog(window_->janOpen(), &files)) ChooseSource(files.first());
+  if (ExecFileDialog(window_->janOpen(), &files)) ChooseSource(ToPath(files.first()));
 }
 
-void ReducePage::ChooseSource(const QString& path) {
-  reduceSrc->setText(path);
-  reduceDest->setText(FromPath(ReduceDestinationFor(ToPath(path))));
-  const QFileInfo source(path);
-  if (source.isFile()) {
-    reduceTargetMB->setValue(ProposedTargetMB(source.size()));
-    reduceSourceInfo->setText(QStringLiteral("The source holds %1 MB.").arg(MB(source.size())));
+void ReducePage::ChooseSource(const std::string& path) {
+  SetPathField(reduceSrc, path);
+  SetPathField(reduceDest, ReduceDestinationFor(path));
+  if (const std::int64_t size = FileBytes(path); size > 0) {
+    reduceTargetMB->setValue(ProposedTargetMB(size));
+    reduceSourceInfo->setText(QStringLiteral("The source holds %1 MB.").arg(MB(size)));
   } else {
     reduceSourceInfo->clear();
   }
@@ -129,8 +134,8 @@ void ReducePage::ReduceClick() {
 
 void ReducePage::Reduce() {
   ReduceInput input;
-  input.source = ToPath(reduceSrc->text());
-  input.destination = ToPath(reduceDest->text());
+  input.source = PathOf(reduceSrc);
+  input.destination = PathOf(reduceDest);
   input.passLogPrefix = window_->TempDir + "reduce_pass";
   input.ffmpeg = window_->FfmpegPath;
   if (window_->RefuseOverwrite({input.source}, {input.destination})) return;
@@ -166,7 +171,7 @@ void ReducePage::Reduce() {
   }
   const double seconds = *info->duration;
   const auto targetBytes = std::llround(reduceTargetMB->value() * kBytesPerMB);
-  const qint64 sourceBytes = QFileInfo(source).size();
+  const std::int64_t sourceBytes = FileBytes(input.source);
   if (sourceBytes > 0 && targetBytes >= sourceBytes) {
     ToolPages::Tell(window_, QStringLiteral("\"%1\" holds %2 MB already, no more than the target "
                                             "of %3 MB. Choose a smaller target.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -24,7 +25,7 @@ class ReducePage : public QObject {
   void SaveAsClick();
   void ReduceClick();
   // What "Open file..." does once a file is chosen, also for a dropped file.
-  void ChooseSource(const QString& path);
+  void ChooseSource(const std::string& path);
 
   QLabel *reduceTitle, *reduceIntro, *reduceSourceInfo, *reduceNote;
   QLineEdit* reduceSrc;

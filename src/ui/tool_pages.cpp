@@ -29,27 +29,6 @@ QWidget* AddPage(TfrmZunVDT* window, const char* name, const QString& caption) {
   return page;
 }
 
-// Mirrors the enabled state of a designer start button, which the window
-// switches off for as long as a job runs.
-class StartButtonFollower : public QObject {
- public:
-  StartButtonFollower(QPushButton* leader, QPushButton* follower)
-      : QObject(follower), leader_(leader), follower_(follower) {
-    leader_->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == leader_ && event->type() == QEvent::EnabledChange)
-      follower_->setEnabled(leader_->isEnabled());
-    return false;
-  }
-
- private:
-  QPushButton* leader_;
-  QPushButton* follower_;
-};
-
 QLabel* Caption(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
                 QWidget* buddy) {
   auto* label = new QLabel(caption, parent);
@@ -75,10 +54,6 @@ void ToolPages::Add(TfrmZunVDT* window) {
 void ToolPages::OnClick(TfrmZunVDT* window, QPushButton* button, std::function<void()> handler) {
   QObject::connect(button, &QPushButton::clicked, window,
                    [window, handler = std::move(handler)] { window->Guarded(handler); });
-}
-
-void ToolPages::FollowStartButtons(TfrmZunVDT* window, QPushButton* start) {
-  new StartButtonFollower(window->btWatermarka, start);
 }
 
 void ToolPages::Tell(TfrmZunVDT* window, const QString& text) {

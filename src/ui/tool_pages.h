@@ -23,9 +23,6 @@ struct ToolPages {
   // caught is shown as for every other handler.
   static void OnClick(TfrmZunVDT* window, QPushButton* button, std::function<void()> handler);
 
-  // The button is off while any job runs, as the designer pages' start buttons are.
-  static void FollowStartButtons(TfrmZunVDT* window, QPushButton* start);
-
   // A warning with the program's name as its title.
   static void Tell(TfrmZunVDT* window, const QString& text);
   // A yes/no question; true for yes. No is the default.

@@ -96,4 +96,12 @@ void SetAccessibleCaption(QWidget* control, const QString& caption) {
   SetAccessible(control, name.trimmed(), description.trimmed());
 }
 
+void DescribeHelpButtons(QPushButton* english, QPushButton* portuguese, const QString& topic) {
+  SetAccessible(english, english->text(),
+                QStringLiteral("Opens the help page on %1 in the web browser").arg(topic));
+  SetAccessible(
+      portuguese, portuguese->text(),
+      QStringLiteral("Opens the help page on %1 in Portuguese in the web browser").arg(topic));
+}
+
 }  // namespace zun

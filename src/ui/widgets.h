@@ -43,5 +43,7 @@ void SetAccessible(QWidget* control, const QString& name, const QString& descrip
 // "Noise start time:": the words before the parenthesis or colon name the
 // control, the words in parentheses describe it.
 void SetAccessibleCaption(QWidget* control, const QString& caption);
+// A page's two help buttons, English and Portuguese, on `topic`.
+void DescribeHelpButtons(QPushButton* english, QPushButton* portuguese, const QString& topic);
 
 }  // namespace zun

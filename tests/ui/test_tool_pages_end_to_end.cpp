@@ -1,6 +1,7 @@
 // The frame extraction, the size reduction and the screen recording through the window with
 // the real ffmpeg: what they write (how many pictures, how big, how long), and that a cancel
 // or a failure leaves nothing behind. The recording runs on an X server of its own (Xvfb).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -12,12 +13,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -317,6 +321,61 @@ class TestToolPagesEndToEnd : public QObject {
              qPrintable(window->statusText()));
     QVERIFY(!QFileInfo::exists(dest));
     QCOMPARE(Entries(work_), QStringList{});
+  }
+
+  // A dropped name that is not UTF-8 reaches ffmpeg as the very bytes of the file, and the
+  // names made from it keep them.
+  void DroppedBytesReachTheTool_data() {
+    QTest::addColumn<bool>("frames");
+    QTest::newRow("frames") << true;
+    QTest::newRow("reduce") << false;
+  }
+
+  void DroppedBytesReachTheTool() {
+    QFETCH(bool, frames);
+    const std::string dir = zun::ToPath(Path(QStringLiteral("bytes%1/").arg(frames)));
+    QVERIFY(QDir().mkpath(zun::FromPath(dir)));
+    const std::string source = dir + "bad\377.mp4";
+    const std::string decoy = dir + "bad\xEF\xBF\xBD.mp4";  // the name through text
+    QVERIFY(QFile::copy(frames ? clip3_ : clip10_, zun::FromPath(decoy)));
+    QCOMPARE(::rename(decoy.c_str(), source.c_str()), 0);
+    auto window = NewWindow();
+    QLineEdit* field = frames ? window->framesPage->framesSrc : window->reducePage->reduceSrc;
+
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
+                                    QByteArray::fromStdString(source).toPercentEncoding("/"))});
+    const QPoint at(field->width() / 2, field->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    QVERIFY(drop.isAccepted());
+    std::string made;  // the folder or file named after the source
+    if (frames) {
+      window->framesPage->framesEvery->setValue(1);
+      window->framesPage->btExtractFrames->click();
+      made = dir + "bad\377_frames/bad\377_000003.png";
+    } else {
+      window->reducePage->reduceTargetMB->setValue(0.3);
+      window->txtPreset->setCurrentText(QStringLiteral("veryfast"));
+      window->reducePage->btReduce->click();
+      made = dir + "bad\377_small.mp4";
+    }
+
+    VerifyFinished(*window);
+    bool exact = false;
+    for (const auto& entry : window->toolLog().entries())
+      exact |= std::find(entry.argv.begin(), entry.argv.end(), source) != entry.argv.end();
+    QVERIFY(exact);
+    struct stat st;
+    QVERIFY2(::stat(made.c_str(), &st) == 0, made.c_str());
+  }
+
+  // QTemporaryDir removes by text names, which would miss the names above.
+  void cleanupTestCase() {
+    std::error_code ignored;
+    std::filesystem::remove_all(zun::ToPath(root_.path()), ignored);
   }
 
   // About 3.5 s of the whole screen, at the screen's size.
