@@ -10,6 +10,7 @@
 
 #include "bench_util.h"
 #include "support/media.h"
+#include "tick_recorder.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 
@@ -17,34 +18,6 @@ namespace {
 
 constexpr int kIntervalMs = 10;
 constexpr int kJobs = 3;  // watermark runs, one after the other, for enough ticks
-
-// Lateness of each tick beyond the interval, in milliseconds.
-class TickRecorder {
- public:
-  TickRecorder() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kIntervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      if (last_ >= 0) lateMs_.push_back(static_cast<double>(now - last_) / 1e6 - kIntervalMs);
-      last_ = now;
-    });
-  }
-  void Start() {
-    lateMs_.clear();
-    last_ = -1;
-    clock_.start();
-    timer_.start();
-  }
-  void Stop() { timer_.stop(); }
-  const std::vector<double>& lateMs() const { return lateMs_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = -1;
-  std::vector<double> lateMs_;
-};
 
 void PrintLateness(const char* when, const std::vector<double>& late) {
   std::printf(
@@ -79,8 +52,7 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  TickRecorder ticks;
-  std::vector<double> late;
+  zun::bench::TickRecorder ticks(kIntervalMs);
   // The same loop with nothing running, for comparison.
   ticks.Start();
   QEventLoop idle;
@@ -88,6 +60,7 @@ int main(int argc, char** argv) {
   idle.exec();
   ticks.Stop();
   PrintLateness("idle for 2 s", ticks.lateMs());
+  ticks.Clear();
 
   std::vector<double> jobMs;
   for (int i = 0; i < kJobs; ++i) {
@@ -106,8 +79,8 @@ int main(int argc, char** argv) {
     ticks.Stop();
     if (!QFileInfo(output).size() || !zun::DialogSeam::Messages().isEmpty())
       zun::bench::Die("the watermark job made no output");
-    late.insert(late.end(), ticks.lateMs().begin(), ticks.lateMs().end());
   }
+  const std::vector<double>& late = ticks.lateMs();
   if (late.size() < 10) zun::bench::Die("the event loop hardly ran during the jobs");
   std::printf("responsiveness: %d watermark jobs through the window, median %.0f ms each\n", kJobs,
               zun::bench::Median(jobMs));

@@ -4,7 +4,6 @@
 // timer notes how late the window's event loop answers.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include "ops/noise_finder.h"
 #include "ops/noise_preview.h"
 #include "support/media.h"
+#include "tick_recorder.h"
 #include "tools/tool_paths.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -25,32 +25,6 @@ constexpr int kIntervalMs = 10;
 constexpr int kRounds = 3;
 constexpr int kSeconds = 3600;
 constexpr int kLoadTimeoutMs = 10 * 60 * 1000;
-
-class TickRecorder {
- public:
-  TickRecorder() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kIntervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      if (last_ >= 0) lateMs_.push_back(static_cast<double>(now - last_) / 1e6 - kIntervalMs);
-      last_ = now;
-    });
-  }
-  void Start() {
-    last_ = -1;
-    clock_.start();
-    timer_.start();
-  }
-  void Stop() { timer_.stop(); }
-  const std::vector<double>& lateMs() const { return lateMs_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = -1;
-  std::vector<double> lateMs_;
-};
 
 struct Source {
   const char* label = "";
@@ -81,7 +55,7 @@ void BareDecode(const QString& path) {
     zun::bench::Die("ffmpeg could not decode " + path.toStdString());
 }
 
-void WindowLoad(zun::TfrmZunVDT& window, const QString& path, TickRecorder& ticks) {
+void WindowLoad(zun::TfrmZunVDT& window, const QString& path, zun::bench::TickRecorder& ticks) {
   zun::DialogSeam::QueueFiles({path});
   ticks.Start();
   window.Button1->click();
@@ -142,7 +116,7 @@ int main(int argc, char** argv) {
   window.abas->setCurrentWidget(window.abaNoiseRemoval);
   QApplication::processEvents();
 
-  TickRecorder ticks;
+  zun::bench::TickRecorder ticks(kIntervalMs);
   for (int round = 0; round < kRounds; ++round) {
     for (Source* source : {&wav, &video}) {
       // Side by side: the bare decode first in one round, second in the next.
