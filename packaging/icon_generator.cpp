@@ -2,10 +2,11 @@
 // as PNG at the theme's fixed sizes (drawn by the artwork code, as the program
 // carries it) and as a scalable SVG.
 //
-// The SVG is the same badge described as shapes. The artwork code paints
-// pixels only, so the badge's geometry is repeated here; to keep the two from
-// drifting apart, this program also paints its shapes and refuses to write
-// anything when they no longer look like the artwork's icon.
+// The SVG is the same badge described as shapes. The paw's outline comes from
+// the artwork code; the rest of the artwork code paints pixels only, so the
+// discs and gradients are repeated here. To keep the two from drifting apart,
+// this program also paints its shapes and refuses to write anything when they
+// no longer look like the artwork's icon.
 #include <QFile>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -13,9 +14,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTextStream>
-#include <QTransform>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -39,42 +38,6 @@ struct Badge {
   QPainterPath disc;
   std::vector<Shape> shapes;
 };
-
-// The paw as the artwork draws it; lengths are fractions of the disc's radius.
-QPainterPath MainPad(QPointF centre, qreal a, qreal b) {
-  QPainterPath path(QPointF(0, -b));
-  path.cubicTo(0.55 * a, -b, a, -0.15 * b, a, 0.35 * b);
-  path.cubicTo(a, 0.85 * b, 0.7 * a, b, 0.4 * a, b);
-  path.cubicTo(0.2 * a, b, 0.12 * a, 0.86 * b, 0, 0.86 * b);
-  path.cubicTo(-0.12 * a, 0.86 * b, -0.2 * a, b, -0.4 * a, b);
-  path.cubicTo(-0.7 * a, b, -a, 0.85 * b, -a, 0.35 * b);
-  path.cubicTo(-a, -0.15 * b, -0.55 * a, -b, 0, -b);
-  path.translate(centre);
-  return path;
-}
-
-QPainterPath Paw(QPointF c, qreal r) {
-  QPainterPath paw = MainPad(c + QPointF(0, 0.24 * r), 0.40 * r, 0.31 * r);
-  struct Toe {
-    qreal x, y, w, h, degrees;
-  };
-  constexpr std::array<Toe, 4> kToes{{
-      {-0.56, -0.10, 0.25, 0.33, -32},
-      {-0.21, -0.40, 0.27, 0.36, -10},
-      {0.21, -0.40, 0.27, 0.36, 10},
-      {0.56, -0.10, 0.25, 0.33, 32},
-  }};
-  for (const Toe& toe : kToes) {
-    QPainterPath ellipse;
-    ellipse.addEllipse(QPointF(0, 0), toe.w * r / 2, toe.h * r / 2);
-    QTransform turn;
-    turn.translate(c.x() + toe.x * r, c.y() + toe.y * r);
-    turn.rotate(toe.degrees);
-    paw.addPath(turn.map(ellipse));
-  }
-  paw.setFillRule(Qt::WindingFill);
-  return paw;
-}
 
 QPainterPath Circle(QPointF c, qreal r) {
   QPainterPath path;
@@ -118,8 +81,11 @@ Badge DescribeBadge() {
 
   const QRectF glossBox(c.x() - inner * 0.8, c.y() - inner * 0.97, inner * 1.6, inner * 0.96);
   badge.shapes.push_back(Gloss(glossBox, 210));
-  badge.shapes.push_back(
-      {Paw(c + QPointF(0, inner * 0.05), inner), QBrush(QColor(0x10, 0x12, 0x18)), {}, 0, true});
+  badge.shapes.push_back({zun::PawPath(c + QPointF(0, inner * 0.05), inner),
+                          QBrush(QColor(0x10, 0x12, 0x18)),
+                          {},
+                          0,
+                          true});
   badge.shapes.push_back(Gloss(glossBox, 60));
   return badge;
 }

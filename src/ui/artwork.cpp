@@ -51,6 +51,8 @@ QPainterPath ToePath(QPointF centre, qreal width, qreal height, qreal degrees) {
   return turn.map(toe);
 }
 
+}  // namespace
+
 // Lengths are fractions of the inner disc's radius so the paw scales with the badge.
 QPainterPath PawPath(QPointF c, qreal r) {
   QPainterPath paw = MainPadPath(c + QPointF(0, 0.24 * r), 0.40 * r, 0.31 * r);
@@ -69,6 +71,8 @@ QPainterPath PawPath(QPointF c, qreal r) {
   paw.setFillRule(Qt::WindingFill);
   return paw;
 }
+
+namespace {
 
 void DrawGloss(QPainter& p, const QRectF& box, int alpha) {
   // Fades out before the ellipse's lower edge so the highlight has no hard bottom line.

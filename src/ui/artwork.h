@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainterPath>
 
 namespace zun {
 
@@ -18,6 +19,9 @@ QImage DrawBanner();
 
 // The 256 x 256 application badge on a transparent background.
 QImage DrawAppIcon();
+// The badge's paw, centred on `centre`, for a glass disc of radius `radius`;
+// also what the scalable icon describes.
+QPainterPath PawPath(QPointF centre, qreal radius);
 
 // The badge at the usual icon sizes, each drawn from the full-size image.
 QIcon AppIcon();
