@@ -35,6 +35,7 @@
 #include "ui/log_window.h"
 #include "ui/noise_page.h"
 #include "ui/path_field.h"
+#include "ui/paths.h"
 #include "ui/plugin_hold.h"
 #include "ui/progress_panel.h"
 #include "ui/record_page.h"
@@ -371,6 +372,13 @@ bool TfrmZunVDT::ChooseImage(QLineEdit* field) {
   if (!ExecFileDialog(janOpenIMG(), &files)) return false;
   field->setText(files.first());
   return true;
+}
+
+void TfrmZunVDT::ChooseDestination(QLineEdit* field) {
+  QStringList files;
+  if (!ExecFileDialog(janSave(), &files)) return;
+  field->setText(files.first());
+  RememberConfirmed(ToPath(files.first()));
 }
 
 QFileDialog* TfrmZunVDT::janOpen() {

@@ -274,6 +274,9 @@ class TfrmZunVDT : public QMainWindow {
                 const std::function<void(const Step&)>& afterStep = {});
   // A PNG for the watermark, chosen in its dialog; false when none was.
   bool ChooseImage(QLineEdit* field);
+  // "Save as...": the save dialog's choice goes into `field`; replacing a file
+  // that exists was confirmed there.
+  void ChooseDestination(QLineEdit* field);
   // Runs ffprobe on one file; nothing when ffprobe cannot run.
   std::optional<MediaInfo> ProbeFile(const std::string& path);
   // Refuses (with a message naming the file) a job that would write over or

@@ -124,12 +124,7 @@ void NoisePage::SourceCommitted() {
   SourceChanged();
 }
 
-void NoisePage::SaveAsClick() {
-  QStringList files;
-  if (!ExecFileDialog(window_->janSave(), &files)) return;
-  window_->videoDest->setText(files.first());
-  window_->RememberConfirmed(ToPath(files.first()));
-}
+void NoisePage::SaveAsClick() { window_->ChooseDestination(window_->videoDest); }
 
 void NoisePage::StartClick() {
   if (window_->videoSrc->text().isEmpty()) return;

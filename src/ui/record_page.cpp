@@ -14,16 +14,16 @@
 
 #include "ops/file_names.h"
 #include "ops/screen_record.h"
-#include "tools/tool_errors.h"
 #include "tools/error_lines.h"
+#include "tools/tool_errors.h"
 #include "ui/dialogs.h"
 #include "ui/drop_target.h"
 #include "ui/main_window.h"
 #include "ui/path_field.h"
 #include "ui/paths.h"
 #include "ui/progress_panel.h"
-#include "ui/recording_run.h"
 #include "ui/tool_pages.h"
+#include "ui/tool_run.h"
 #include "ui/widgets.h"
 
 namespace zun {
@@ -106,11 +106,7 @@ void RecordPage::SaveAsClick() {
   QFileDialog* dialog = window_->janSave();
   dialog->selectFile(recordDest->text());
   dialog->setDefaultSuffix(QStringLiteral("mp4"));
-  QStringList files;
-  if (!ExecFileDialog(dialog, &files)) return;
-  recordDest->setText(files.first());
-  // The dialog has asked about replacing it already.
-  confirmed_ = ToPath(files.first());
+  window_->ChooseDestination(recordDest);
 }
 
 void RecordPage::StartClick() {
@@ -171,12 +167,9 @@ void RecordPage::Record() {
   input.display = display.toStdString();
   input.ffmpeg = window_->FfmpegPath;
   const std::string destination = ToPath(recordDest->text());
+  // The recording replaces it only once it is saved.
+  if (!window_->ConfirmReplace(destination)) return;
   std::error_code error;
-  if (fs::exists(destination, error) && destination != confirmed_ &&
-      !ToolPages::Ask(window_, QStringLiteral("\"%1\" exists already. Replace it with the new "
-                                              "recording once that is saved?")
-                                   .arg(recordDest->text())))
-    return;
   const std::string folder = DirectoryOf(destination);
   if (!folder.empty() && !fs::is_directory(folder, error) &&
       !fs::create_directories(folder, error)) {
@@ -241,9 +234,9 @@ void RecordPage::RunRecording(const Step& step) {
   ToolLog::Entry entry;
   entry.argv = words;
   entry.argv.insert(entry.argv.begin(), step.program);
-  std::unique_ptr<RecordingRun> run;
+  std::unique_ptr<ToolRun> run;
   try {
-    run = std::make_unique<RecordingRun>(step.program, words);
+    run = std::make_unique<ToolRun>(step.program, words, ToolRun::Options{false, true});
   } catch (const ToolStartError& failure) {
     entry.started = false;
     entry.result = failure.code();
@@ -251,11 +244,11 @@ void RecordPage::RunRecording(const Step& step) {
     throw;
   }
   captureStartMs_ = -1;
-  connect(run.get(), &RecordingRun::errorOutputRead, window_->progress_,
+  connect(run.get(), &ToolRun::errorOutputRead, window_->progress_,
           &ProgressPanel::FeedErrorOutput);
   // The recording's first picture is taken as ffmpeg opens the screen,
   // which it reports as its input (its progress, at the latest).
-  connect(run.get(), &RecordingRun::errorOutputRead, this, [this, &run] {
+  connect(run.get(), &ToolRun::errorOutputRead, this, [this, &run] {
     if (captureStartMs_ >= 0) return;
     const std::string& said = run->errorOutput();
     if (said.find("Input #0") != std::string::npos || said.find("time=") != std::string::npos)

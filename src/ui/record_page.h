@@ -13,7 +13,7 @@ class QWidget;
 
 namespace zun {
 
-class RecordingRun;
+class ToolRun;
 struct Step;
 class TfrmZunVDT;
 
@@ -54,10 +54,9 @@ class RecordPage : public QObject {
   void Tick();
 
   TfrmZunVDT* window_;
-  RecordingRun* run_ = nullptr;
+  ToolRun* run_ = nullptr;
   QTimer ticker_;
   std::string proposed_;        // the name last proposed, while the user keeps it
-  std::string confirmed_;       // a destination the save dialog confirmed replacing
   qint64 captureStartMs_ = -1;  // into the run, when ffmpeg began to record
 };
 

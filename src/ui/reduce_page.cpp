@@ -119,10 +119,7 @@ void ReducePage::SaveAsClick() {
   QFileDialog* dialog = window_->janSave();
   dialog->selectFile(reduceDest->text());
   dialog->setDefaultSuffix(QStringLiteral("mp4"));
-  QStringList files;
-  if (!ExecFileDialog(dialog, &files)) return;
-  reduceDest->setText(files.first());
-  window_->RememberConfirmed(ToPath(files.first()));
+  window_->ChooseDestination(reduceDest);
 }
 
 void ReducePage::ReduceClick() {

@@ -37,12 +37,17 @@ std::vector<pid_t> ToolRun::RunningProcesses() {
 }
 
 ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& words,
-                 bool captureStdout) {
-  ChildProcess::Options options;
-  options.captureStdout = captureStdout;
-  options.nullStdin = StdinIsBackgroundTerminal();
+                 bool captureStdout)
+    : ToolRun(program, words, Options{captureStdout, false}) {}
+
+ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& words, Options options)
+    : finishOnStop_(options.finishOnStop) {
+  ChildProcess::Options child;
+  child.captureStdout = options.captureStdout;
+  child.writableStdin = options.finishOnStop;
+  child.nullStdin = !options.finishOnStop && StdinIsBackgroundTerminal();
   elapsed_.start();
-  child_ = std::make_unique<ChildProcess>(program, words, options);
+  child_ = std::make_unique<ChildProcess>(program, words, child);
   Running().push_back(this);
 
   errNotifier_ = new QSocketNotifier(child_->stderrFd(), QSocketNotifier::Read, this);
@@ -58,6 +63,11 @@ ToolRun::ToolRun(const std::string& program, const std::vector<std::string>& wor
     connect(&pollTimer_, &QTimer::timeout, this, &ToolRun::CheckExit);
     pollTimer_.start(20);
   }
+  termTimer_.setSingleShot(true);
+  connect(&termTimer_, &QTimer::timeout, this, [this] {
+    child_->Signal(SIGTERM);
+    killTimer_.start(kTermMs);
+  });
   killTimer_.setSingleShot(true);
   connect(&killTimer_, &QTimer::timeout, this, [this] { child_->Signal(SIGKILL); });
 }
@@ -68,9 +78,22 @@ int ToolRun::Exec() {
   CheckExit();
   if (!child_->finished()) loop_.exec(QEventLoop::AllEvents);
   // The loop also ends when the whole application quits; the tool must not
-  // outlive the wait for it.
-  if (!child_->finished()) StopWithoutLoop();
+  // outlive the wait for it, and a recording is finished, not thrown away.
+  if (!child_->finished()) finishOnStop_ ? FinishWithoutLoop() : StopWithoutLoop();
   return result_;
+}
+
+void ToolRun::FinishWithoutLoop() {
+  stopping_ = true;
+  child_->Send("q");
+  QElapsedTimer waited;
+  waited.start();
+  while (!child_->TryWait() && waited.elapsed() < kFinishMs) QThread::msleep(20);
+  child_->Signal(SIGTERM);
+  while (!child_->TryWait() && waited.elapsed() < kFinishMs + kTermMs) QThread::msleep(20);
+  child_->Signal(SIGKILL);
+  result_ = child_->Wait();
+  Forget(this);
 }
 
 void ToolRun::StopWithoutLoop() {
@@ -87,8 +110,21 @@ void ToolRun::StopWithoutLoop() {
 void ToolRun::Cancel() {
   if (child_->finished() || cancelled_) return;
   cancelled_ = true;
+  termTimer_.stop();
   child_->Signal(SIGTERM);
-  killTimer_.start(kGraceMs);
+  killTimer_.start(TermGraceMs());
+}
+
+void ToolRun::Stop() {
+  if (!finishOnStop_ || child_->finished() || stopping_ || cancelled_) return;
+  stopping_ = true;
+  // A tool that no longer reads its input gets SIGTERM at once.
+  if (child_->Send("q")) {
+    termTimer_.start(kFinishMs);
+  } else {
+    child_->Signal(SIGTERM);
+    killTimer_.start(kTermMs);
+  }
 }
 
 bool ToolRun::DrainStderr() {
@@ -152,6 +188,7 @@ void ToolRun::CheckExit() {
   Retire(errNotifier_);
   Retire(outNotifier_);
   pollTimer_.stop();
+  termTimer_.stop();
   killTimer_.stop();
   loop_.quit();
   emit finished();

@@ -22,9 +22,17 @@ class ToolRun : public QObject {
   Q_OBJECT
 
  public:
+  struct Options {
+    bool captureStdout = false;
+    // A run that goes on until it is told to finish (ffmpeg recording): its
+    // standard input is ours, and Stop() asks it to write out what it holds.
+    bool finishOnStop = false;
+  };
+
   // Throws ToolStartError when the tool cannot be started.
   ToolRun(const std::string& program, const std::vector<std::string>& words,
           bool captureStdout = false);
+  ToolRun(const std::string& program, const std::vector<std::string>& words, Options options);
   ~ToolRun() override;
 
   // Returns the run result once the tool has ended (see ChildProcess).
@@ -34,6 +42,10 @@ class ToolRun : public QObject {
   // the grace period.
   void Cancel();
   bool cancelled() const { return cancelled_; }
+  // For a run that finishes on Stop: "q" on its standard input, then SIGTERM
+  // (ffmpeg still closes the file), then SIGKILL, each after its grace time.
+  void Stop();
+  bool stopping() const { return stopping_; }
   // Ends the tool at once (SIGKILL), without counting as a cancel: for a
   // tool that has stopped answering.
   void Kill();
@@ -48,6 +60,11 @@ class ToolRun : public QObject {
   static std::vector<pid_t> RunningProcesses();
 
   static constexpr int kGraceMs = 3000;
+  // Time for ffmpeg to write out what it holds and the file's index after "q";
+  // a long recording at a slow preset can need a few seconds.
+  static constexpr int kFinishMs = 10000;
+  // After SIGTERM to a run that finishes on Stop, before SIGKILL.
+  static constexpr int kTermMs = 5000;
   // The error output is read in pieces of this size, at most this many pieces
   // each time the event loop comes by.
   static constexpr std::size_t kReadSize = 64 * 1024;
@@ -66,17 +83,23 @@ class ToolRun : public QObject {
   void DrainStdout();
   void CheckExit();
   void StopWithoutLoop();
+  void FinishWithoutLoop();
+  // How long a tool has between SIGTERM and SIGKILL.
+  int TermGraceMs() const { return finishOnStop_ ? kTermMs : kGraceMs; }
 
   std::unique_ptr<ChildProcess> child_;
   QSocketNotifier* errNotifier_ = nullptr;
   QSocketNotifier* outNotifier_ = nullptr;
   QSocketNotifier* exitNotifier_ = nullptr;
   QTimer pollTimer_;  // only where the kernel gives no process descriptor
+  QTimer termTimer_;  // after "q", for a run that finishes on Stop
   QTimer killTimer_;
   QEventLoop loop_;
   QElapsedTimer elapsed_;
   std::string errorOutput_;
   std::string standardOutput_;
+  bool finishOnStop_ = false;
+  bool stopping_ = false;
   bool cancelled_ = false;
   int result_ = -1;
 };

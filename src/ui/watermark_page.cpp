@@ -66,12 +66,7 @@ void WatermarkPage::ChooseSource(const std::string& path) {
   window_->janSave()->selectFile(window_->watVideoSalvar->text());
 }
 
-void WatermarkPage::SaveAsClick() {
-  QStringList files;
-  if (!ExecFileDialog(window_->janSave(), &files)) return;
-  window_->watVideoSalvar->setText(files.first());
-  window_->RememberConfirmed(ToPath(files.first()));
-}
+void WatermarkPage::SaveAsClick() { window_->ChooseDestination(window_->watVideoSalvar); }
 
 void WatermarkPage::ImageClick() { window_->ChooseImage(window_->watWatermark); }
 
