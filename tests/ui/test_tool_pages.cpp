@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "support/media.h"
+#include "support/when.h"
 #include "ui/dialogs.h"
 #include "ui/frames_page.h"
 #include "ui/main_window.h"
@@ -32,20 +33,6 @@ using zun::TfrmZunVDT;
 namespace {
 
 const QString kWaiter = QStringLiteral(ZUN_FIXTURE_DIR "/key_waiter");
-
-// Runs `action` once `ready` holds, checking every 20 ms, while a handler blocks the test.
-void When(QObject* context, std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer(context);  // goes with the window when it never fired
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout,
-                   [timer, ready = std::move(ready), action = std::move(action)] {
-                     if (!ready()) return;
-                     timer->stop();
-                     timer->deleteLater();
-                     action();
-                   });
-  timer->start();
-}
 
 bool Recording(const TfrmZunVDT& window) {
   return window.statusText().startsWith(QStringLiteral("Recording the screen: 0:"));

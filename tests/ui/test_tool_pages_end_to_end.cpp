@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "support/media.h"
+#include "support/when.h"
 #include "ui/dialogs.h"
 #include "ui/frames_page.h"
 #include "ui/main_window.h"
@@ -42,19 +43,6 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-
-void When(QObject* context, std::function<bool()> ready, std::function<void()> action) {
-  auto* timer = new QTimer(context);  // goes with the window when it never fired
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout,
-                   [timer, ready = std::move(ready), action = std::move(action)] {
-                     if (!ready()) return;
-                     timer->stop();
-                     timer->deleteLater();
-                     action();
-                   });
-  timer->start();
-}
 
 // Everything in a folder, hidden entries too.
 QStringList Entries(const QString& folder) {
